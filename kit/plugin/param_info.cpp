@@ -1,0 +1,1 @@
+#include "kit/plugin/param_info.h"
