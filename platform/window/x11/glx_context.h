@@ -1,0 +1,46 @@
+#pragma once
+// Frame-buffer configuration and OpenGL 3.3 core-profile contexts on GLX.
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+namespace native::x11 {
+
+// What a drawable needs from its frame-buffer configuration.
+enum class Surface { Window, Pbuffer };
+
+// An 8-bit RGB configuration with 8 stencil bits (and no depth buffer if one
+// without exists): double buffered for windows, single for pbuffers. Null
+// when the server has none or lacks GLX 1.3.
+GLXFBConfig chooseConfig(Display* display, int screen, Surface surface);
+
+// A direct 3.3 core-profile context for the configuration, or null when the
+// driver cannot make one. Needs GLX_ARB_create_context_profile.
+GLXContext createCoreContext(Display* display, int screen, GLXFBConfig config);
+
+// Turns waiting for the vertical blank off where the driver lets us; a
+// driver without either swap-control extension is left as it is.
+void disableSwapWait(Display* display, int screen, GLXDrawable drawable);
+
+// With a context current: whether it really is GL 3.3 or later, core profile.
+bool currentContextIsCore33();
+
+// Makes `context` current on `drawable` for as long as it lives, and puts
+// back whatever context was current before (a host may draw with GL itself).
+class CurrentContext {
+ public:
+  CurrentContext(Display* display, GLXDrawable drawable, GLXContext context);
+  ~CurrentContext();
+  CurrentContext(const CurrentContext&) = delete;
+  CurrentContext& operator=(const CurrentContext&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  Display* previousDisplay_;
+  GLXDrawable previousDraw_;
+  GLXDrawable previousRead_;
+  GLXContext previous_;
+  GLXContext context_;
+  bool ok_;
+};
+
+}  // namespace native::x11
