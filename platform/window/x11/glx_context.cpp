@@ -1,6 +1,10 @@
 #include "platform/window/x11/glx_context.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
+#include <string_view>
 
 #include "platform/window/gl.h"
 #include "platform/window/x11/connection.h"
@@ -32,6 +36,20 @@ int attribute(Display* display, GLXFBConfig config, int which) {
   return value;
 }
 
+// Mesa loads its driver when a connection first talks GLX and unloads it when
+// the connection closes. An unloaded driver leaves its allocations behind and
+// costs a long start-up again at the next realise, so the driver that is in
+// memory stays there: RTLD_NOLOAD only pins what is already loaded.
+void pinLoadedGlDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.ends_with("_dri.so")) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 }  // namespace
 
 GLXFBConfig chooseConfig(Display* display, int screen, Surface surface) {
@@ -52,6 +70,7 @@ GLXFBConfig chooseConfig(Display* display, int screen, Surface surface) {
       None};
   int count = 0;
   GLXFBConfig* configs = glXChooseFBConfig(display, screen, wanted, &count);
+  pinLoadedGlDriver();
   if (configs == nullptr) return nullptr;
 
   // The server sorts its best first; of those, prefer exactly 8 stencil bits,
