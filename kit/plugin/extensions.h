@@ -1,0 +1,25 @@
+// The plug-in's extension tables, one file each. Each table is a constant
+// shared by all instances; its functions find the object through the record.
+#pragma once
+
+#include <clapabi/clapabi.h>
+
+namespace kit {
+
+class Plugin;
+
+const void* findExtension(const Plugin& plugin, const char* id);
+
+const clapabi::PluginAudioPorts* audioPortsExtension();
+const clapabi::PluginNotePorts* notePortsExtension();
+const clapabi::PluginParams* paramsExtension();
+const clapabi::PluginLatency* latencyExtension();
+const clapabi::PluginRender* renderExtension();
+const clapabi::PluginState* stateExtension();
+const clapabi::PluginGui* guiExtension();
+const clapabi::PluginTimerSupport* timerSupportExtension();
+
+// Copies at most capacity - 1 bytes and a terminating zero.
+void copyText(char* out, std::size_t capacity, const char* text, std::size_t length);
+
+}  // namespace kit

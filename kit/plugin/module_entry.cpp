@@ -1,0 +1,42 @@
+// The module entry and its plug-in factory. This file is linked into the
+// module itself (not kept in a library) so that clap_entry is always present;
+// it is the only symbol the module exports.
+#include <cstring>
+
+#include <clapabi/clapabi.h>
+
+#include "kit/plugin/module_entry.h"
+#include "kit/plugin/plugin.h"
+
+namespace kit {
+namespace {
+
+std::uint32_t pluginCount(const clapabi::PluginFactory*) { return 1; }
+
+const clapabi::PluginDescriptor* pluginDescriptor(const clapabi::PluginFactory*,
+                                                  std::uint32_t index) {
+  return index == 0 ? modulePlugin().descriptor : nullptr;
+}
+
+const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi::Host* host,
+                                    const char* id) {
+  const ModulePlugin m = modulePlugin();
+  if (!id || std::strcmp(id, m.descriptor->id) != 0) return nullptr;
+  Plugin* plugin = m.create(host);
+  return plugin ? plugin->clapPlugin() : nullptr;
+}
+
+constexpr clapabi::PluginFactory kFactory{pluginCount, pluginDescriptor, createPlugin};
+
+bool entryInit(const char*) { return true; }
+void entryDeinit() {}
+
+const void* entryFactory(const char* id) {
+  return id && std::strcmp(id, clapabi::kPluginFactoryId) == 0 ? &kFactory : nullptr;
+}
+
+}  // namespace
+}  // namespace kit
+
+extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry clap_entry{
+    clapabi::kVersion, kit::entryInit, kit::entryDeinit, kit::entryFactory};

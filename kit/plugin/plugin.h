@@ -1,0 +1,230 @@
+// kit::Plugin: the object the host talks to. It implements every host-facing
+// behaviour once; a product derives from it, hands it constant tables and
+// overrides the virtual operations below.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <clapabi/clapabi.h>
+
+#include "kit/glyph/path_op.h"
+#include "kit/plugin/brand.h"
+#include "kit/plugin/edit_history.h"
+#include "kit/plugin/editor.h"
+#include "kit/plugin/host_event_queue.h"
+#include "kit/plugin/param_info.h"
+#include "kit/plugin/param_store.h"
+#include "kit/plugin/process_context.h"
+#include "kit/plugin/snapshot.h"
+#include "kit/plugin/state_text.h"
+#include "kit/presets/factory_preset.h"
+#include "kit/presets/preset_store.h"
+
+namespace kit::ui {
+class View;
+}
+
+namespace kit {
+
+struct Size {
+  float width = 0;
+  float height = 0;
+};
+
+class Plugin {
+ public:
+  Plugin(const clapabi::Host* host, const clapabi::PluginDescriptor* descriptor,
+         ParamTable params);
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  // ---- operations the product provides or overrides, in slot order ----
+  virtual ~Plugin();
+  virtual void activate(double sampleRate) = 0;
+  virtual void reset() {}
+  virtual void process(const ProcessContext& context) = 0;
+  virtual Size defaultSize() const = 0;
+  virtual void buildView(ui::View& view) = 0;
+  virtual bool resizable() const { return false; }
+  virtual Size minimumSize() const { return defaultSize(); }
+  virtual std::uint32_t latency() const { return 0; }
+  virtual std::int32_t layoutRevision() const { return 0; }
+  virtual void writeExtraNumbers(std::vector<NumberEntry>& /*numbers*/) const {}
+  virtual void readExtraNumbers(const std::vector<NumberEntry>& /*numbers*/) {}
+  virtual std::string_view description() const;
+  virtual bool hasSidechain() const { return false; }
+  // A live value a control may show beside the parameter's own; null for none.
+  virtual const std::atomic<float>* paramActivity(std::uint32_t /*id*/) const { return nullptr; }
+  virtual void writeExtraText(std::vector<TextEntry>& /*texts*/) const {}
+  virtual void readExtraText(const std::vector<TextEntry>& /*texts*/) {}
+  virtual std::span<const FactoryPreset> factoryPresets() const { return {}; }
+  virtual bool offersRandom() const { return false; }
+  virtual void dice(std::uint32_t /*seed*/) {}
+  virtual void mutate(std::uint32_t /*seed*/) {}
+  virtual ParamInfo displayParam(const ParamInfo& row) const { return row; }
+
+  // ---- identity and product choices ----
+  const clapabi::Plugin* clapPlugin() const { return &clap_; }
+  static Plugin* from(const clapabi::Plugin* plugin);
+  const clapabi::Host* host() const { return host_; }
+  const clapabi::PluginDescriptor& descriptor() const { return *descriptor_; }
+  const Brand& brand() const { return *brand_; }
+  PluginKind kind() const { return kind_; }
+  void setKind(PluginKind kind) { kind_ = kind; }
+  // The theme is kept by name; the editor framework owns the theme records.
+  std::string_view themeName() const { return themeName_; }
+  void setThemeName(std::string_view name) { themeName_ = name; }
+  glyph::Mark mark() const { return mark_; }
+  void setMark(glyph::Mark mark) { mark_ = mark; }
+  void setEditorFactory(EditorFactory factory) { editorFactory_ = factory; }
+  bool hasEditorFactory() const { return editorFactory_ != nullptr; }
+
+  // Looks a host extension up at each use; null when the host lacks it.
+  template <class T>
+  const T* hostExtension(const char* id) const {
+    if (!host_ || !host_->getExtension) return nullptr;
+    return static_cast<const T*>(host_->getExtension(host_, id));
+  }
+
+  // ---- parameters (values are plain values in their own unit) ----
+  ParamStore& params() { return params_; }
+  const ParamStore& params() const { return params_; }
+  ParamTable paramTable() const { return params_.table(); }
+  std::string paramText(std::uint32_t id, double value) const;
+  std::optional<double> paramFromText(std::uint32_t id, std::string_view text) const;
+
+  // Editor edits: each stores the value at once and queues the matching event
+  // for the host.
+  void beginEdit(std::uint32_t id);
+  void performEdit(std::uint32_t id, double value);
+  void endEdit(std::uint32_t id);
+  bool setParamFromText(std::uint32_t id, std::string_view text);
+
+  // ---- saved state, settings and presets ----
+  std::string saveStateText() const;
+  bool loadStateText(std::string_view text);
+  void applySettings(const std::vector<NumberEntry>& numbers, const std::vector<TextEntry>& texts);
+  void setZoom(double zoom);
+  std::string presetText() const;
+  std::vector<std::string> presetNames() const;
+  bool loadPreset(std::string_view name);
+  bool saveUserPreset(std::string_view name);
+  PresetStore& presetStore() { return *presetStore_; }
+  const PresetStore& presetStore() const { return *presetStore_; }
+  const std::string& currentPresetName() const { return currentPresetName_; }
+
+  double zoom() const { return zoom_; }
+  // The editor size at zoom 1; zero width means "not stored" (use defaultSize).
+  Size storedEditorSize() const { return editorSize_; }
+  void setStoredEditorSize(Size size) { editorSize_ = size; }
+  float glow() const { return glow_; }
+  float trails() const { return trails_; }
+  void setGlow(float level);
+  void setTrails(float level);
+  bool frozen() const { return frozen_; }
+  void setFrozen(bool frozen) { frozen_ = frozen; }
+
+  // ---- edit history and comparison ----
+  void beginChange();
+  void endChange();
+  void finishChange();
+  void undo();
+  void redo();
+  void toggleAB();
+  void copyToOther();
+  void diceSetting();
+  void mutateSetting();
+  bool showingB() const { return showingB_; }
+  bool otherSlotFilled() const { return otherSlot_.has_value(); }
+  const EditHistory& history() const { return history_; }
+  const EditHistory& otherHistory() const { return otherHistory_; }
+
+  // ---- editor ----
+  Editor* editor() { return editor_.get(); }
+  bool openEditor();
+  void closeEditor();
+  // The size grip asks for a new pixel size; the host decides.
+  void requestResize(std::uint32_t width, std::uint32_t height);
+
+  // ---- host-facing entry points (the CLAP glue calls these) ----
+  bool hostActivate(double sampleRate);
+  clapabi::ProcessStatus hostProcess(const clapabi::Process& process);
+  void hostParamsFlush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out);
+  std::uint32_t reportedLatency() const { return reportedLatency_; }
+  double sampleRate() const { return sampleRate_; }
+  bool saveToStream(const clapabi::OutputStream* stream) const;
+  bool loadFromStream(const clapabi::InputStream* stream);
+  void onTimer();
+
+  // Notes dropped because a block held more than the list takes.
+  std::uint64_t droppedNotes() const { return droppedNotes_; }
+  static constexpr std::size_t kMaxNotes = 1024;
+
+ private:
+  // One step of the snapshot machinery; see edit_history.h for the rules.
+  Snapshot captureSnapshot(const Snapshot* reference) const;
+  void restoreSnapshot(const Snapshot& s, const Snapshot& current);
+  void dropPending();
+  void randomStep(void (Plugin::*operation)(std::uint32_t));
+
+  void requestFlush() const;
+  void rescanParams(std::uint32_t flags) const;
+  void queueEvent(HostEventQueue::Kind kind, std::uint32_t id, double value = 0);
+  void offerEditorSize(Size logical);
+
+  // Process dispatch helpers (audio thread).
+  void collectNotes(const clapabi::Process& process);
+  void insertNote(const NoteEvent& note);
+  void applyTransport(const clapabi::EventTransport& event);
+  void applyParamEvent(const clapabi::EventHeader& event);
+  static void passThrough(const clapabi::Process& process);
+
+  clapabi::Plugin clap_{};
+  const clapabi::Host* host_;
+  const clapabi::PluginDescriptor* descriptor_;
+  ParamStore params_;
+  HostEventQueue hostEvents_;
+  std::unique_ptr<Editor> editor_;
+  EditorFactory editorFactory_ = nullptr;
+  double zoom_ = 1.0;
+  Size editorSize_{};
+  float glow_ = 0.5f;
+  float trails_ = 0.2f;
+  bool frozen_ = false;
+  const Brand* brand_;
+  std::unique_ptr<PresetStore> presetStore_;
+  std::string currentPresetName_;
+  EditHistory history_;
+  std::optional<Snapshot> pending_;
+  std::uint32_t changeNesting_ = 0;
+  bool showingB_ = false;
+  std::optional<Snapshot> otherSlot_;
+  EditHistory otherHistory_;
+  std::string_view themeName_ = "grevin";
+  glyph::Mark mark_{};
+  std::uint32_t timerId_ = clapabi::kInvalidId;
+  double sampleRate_ = 48000.0;
+  std::uint32_t reportedLatency_ = 0;
+  std::atomic<bool> restartRequested_{false};
+  PluginKind kind_ = PluginKind::Effect;
+
+  // Audio thread: the notes of the current block, ordered by time.
+  std::array<NoteEvent, kMaxNotes> notes_{};
+  std::size_t noteCount_ = 0;
+  std::size_t noteRead_ = 0;
+  std::uint64_t droppedNotes_ = 0;
+  TransportInfo transport_{};
+  std::uint32_t transportTime_ = 0;
+
+  friend struct ClapGlue;
+};
+
+}  // namespace kit

@@ -1,0 +1,224 @@
+// The whole setting as "kit-state 1" text: the host project's state, the
+// editor and framework settings kept with it, and presets.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/plugin/plugin.h"
+
+namespace kit {
+namespace {
+
+constexpr std::string_view kZoom = "ui.zoom";
+constexpr std::string_view kWidth = "ui.width";
+constexpr std::string_view kHeight = "ui.height";
+constexpr std::string_view kGlow = "ui.glow";
+constexpr std::string_view kTrails = "ui.trails";
+constexpr std::string_view kAb = "kit.ab";
+constexpr std::string_view kPresetKey = "kit.preset";
+constexpr std::string_view kOtherKey = "kit.other";
+
+constexpr float kDefaultGlow = 0.5f;
+constexpr float kDefaultTrails = 0.2f;
+constexpr float kGlowLevels[] = {0.0f, 0.5f, 1.0f};
+constexpr float kTrailLevels[] = {0.0f, 0.2f, 0.7f};
+
+// The nearest level; on a tie the lower one.
+template <std::size_t N>
+float snap(double value, const float (&levels)[N]) {
+  float best = levels[0];
+  double bestDistance = std::fabs(value - static_cast<double>(levels[0]));
+  for (std::size_t i = 1; i < N; ++i) {
+    const double d = std::fabs(value - static_cast<double>(levels[i]));
+    if (d < bestDistance) {
+      best = levels[i];
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+std::uint32_t roundPx(double v) {
+  return static_cast<std::uint32_t>(std::max(0.0, std::round(v)));
+}
+
+}  // namespace
+
+void Plugin::setGlow(float level) { glow_ = snap(level, kGlowLevels); }
+void Plugin::setTrails(float level) { trails_ = snap(level, kTrailLevels); }
+
+std::string Plugin::saveStateText() const {
+  std::vector<NumberEntry> numbers;
+  numbers.push_back({std::string(kZoom), zoom_});
+  if (resizable()) {
+    const Size size = editorSize_.width > 0 ? editorSize_ : defaultSize();
+    numbers.push_back({std::string(kWidth), size.width});
+    numbers.push_back({std::string(kHeight), size.height});
+  }
+  if (glow_ != kDefaultGlow || trails_ != kDefaultTrails) {
+    numbers.push_back({std::string(kGlow), glow_});
+    numbers.push_back({std::string(kTrails), trails_});
+  }
+  writeExtraNumbers(numbers);
+  if (otherSlot_) numbers.push_back({std::string(kAb), showingB_ ? 1.0 : 0.0});
+
+  std::vector<TextEntry> texts;
+  writeExtraText(texts);
+  if (!currentPresetName_.empty()) texts.push_back({std::string(kPresetKey), currentPresetName_});
+  if (otherSlot_) texts.push_back({std::string(kOtherKey), escapeText(snapshotText(*otherSlot_))});
+  return writeStateText(params_, numbers, texts);
+}
+
+bool Plugin::loadStateText(std::string_view text) {
+  std::vector<NumberEntry> numbers;
+  std::vector<TextEntry> texts;
+  if (!readStateText(text, params_, numbers, &texts)) return false;
+  applySettings(numbers, texts);
+  readExtraNumbers(numbers);
+
+  history_.clear();
+  otherHistory_.clear();
+  pending_.reset();
+  changeNesting_ = 0;
+  showingB_ = false;
+  otherSlot_.reset();
+
+  for (const NumberEntry& n : numbers)
+    if (n.key == kAb) showingB_ = n.value != 0;
+  for (const TextEntry& t : texts) {
+    if (t.key != kOtherKey) continue;
+    Snapshot other = snapshotFromText(unescapeText(t.value));
+    // Values equal to the setting just loaded share its value objects.
+    const Snapshot loaded = captureSnapshot(nullptr);
+    for (SnapshotEntry& e : other.extras) {
+      for (const SnapshotEntry& l : loaded.extras)
+        if (l.key == e.key && *l.value == *e.value) e.value = l.value;
+    }
+    otherSlot_ = std::move(other);
+  }
+  return true;
+}
+
+void Plugin::applySettings(const std::vector<NumberEntry>& numbers,
+                           const std::vector<TextEntry>& texts) {
+  readExtraText(texts);
+  for (const TextEntry& t : texts)
+    if (t.key == kPresetKey) currentPresetName_ = t.value;
+
+  Size pending = editorSize_.width > 0 ? editorSize_ : defaultSize();
+  bool sizeGiven = false;
+  for (const NumberEntry& n : numbers) {
+    if (n.key == kZoom) {
+      setZoom(n.value);
+    } else if (n.key == kWidth) {
+      pending.width = static_cast<float>(n.value);
+      sizeGiven = true;
+    } else if (n.key == kHeight) {
+      pending.height = static_cast<float>(n.value);
+      sizeGiven = true;
+    } else if (n.key == kGlow) {
+      glow_ = snap(n.value, kGlowLevels);
+    } else if (n.key == kTrails) {
+      trails_ = snap(n.value, kTrailLevels);
+    }
+  }
+  if (resizable() && sizeGiven) {
+    editorSize_ = pending;
+    offerEditorSize(pending);
+  }
+  rescanParams(clapabi::kParamRescanValues);
+}
+
+void Plugin::offerEditorSize(Size logical) {
+  if (!editor_) return;
+  std::uint32_t w = roundPx(static_cast<double>(logical.width) * zoom_);
+  std::uint32_t h = roundPx(static_cast<double>(logical.height) * zoom_);
+  editor_->adjustSize(w, h);
+  const auto* gui = hostExtension<clapabi::HostGui>(clapabi::kExtGui);
+  if (gui && gui->requestResize && gui->requestResize(host_, w, h)) editor_->setSize(w, h);
+}
+
+void Plugin::setZoom(double zoom) {
+  // Number entries are finite by the time they get here; the range keeps the
+  // editor usable whatever a file says.
+  zoom_ = std::clamp(zoom, 0.5, 3.0);
+  if (!editor_) return;
+  editor_->setScale(zoom_);
+  if (const auto* gui = hostExtension<clapabi::HostGui>(clapabi::kExtGui)) {
+    if (gui->requestResize) gui->requestResize(host_, editor_->widthPx(), editor_->heightPx());
+  }
+}
+
+std::string Plugin::presetText() const {
+  std::vector<TextEntry> texts;
+  writeExtraText(texts);
+  return writeStateText(params_, {}, texts);
+}
+
+std::vector<std::string> Plugin::presetNames() const {
+  std::vector<std::string> names;
+  for (const FactoryPreset& f : factoryPresets()) names.emplace_back(f.name);
+  for (std::string& n : presetStore_->userPresetNames()) names.push_back(std::move(n));
+  return names;
+}
+
+bool Plugin::loadPreset(std::string_view name) {
+  std::optional<std::string> text;
+  for (const FactoryPreset& f : factoryPresets())
+    if (f.name == name) text = std::string(f.stateText);  // the last of equal names wins
+  if (!text) text = presetStore_->readUserPreset(name);
+  if (!text) return false;
+
+  beginChange();
+  std::vector<NumberEntry> numbers;
+  std::vector<TextEntry> texts;
+  const bool ok = readStateText(*text, params_, numbers, &texts);
+  if (ok) {
+    applySettings(numbers, texts);
+    currentPresetName_ = std::string(name);
+  }
+  endChange();
+  return ok;
+}
+
+bool Plugin::saveUserPreset(std::string_view name) {
+  const std::string clean = PresetStore::cleanPresetName(name);
+  if (!presetStore_->writeUserPreset(clean, presetText())) return false;
+  currentPresetName_ = clean;
+  return true;
+}
+
+// ---- host streams -------------------------------------------------------
+
+bool Plugin::saveToStream(const clapabi::OutputStream* stream) const {
+  if (!stream || !stream->write) return false;
+  const std::string text = saveStateText();
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const std::int64_t n = stream->write(stream, text.data() + written, text.size() - written);
+    if (n <= 0) return false;
+    // A stream that claims more than it was given is broken; stop rather
+    // than run past the text.
+    if (static_cast<std::uint64_t>(n) > text.size() - written) return false;
+    written += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool Plugin::loadFromStream(const clapabi::InputStream* stream) {
+  if (!stream || !stream->read) return false;
+  // Projects hold a few kilobytes; anything far beyond that is not our state,
+  // and reading it all would only let a broken stream exhaust memory.
+  constexpr std::size_t kLimit = 64u << 20;
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    const std::int64_t n = stream->read(stream, chunk, sizeof(chunk));
+    if (n == 0) break;
+    if (n < 0 || static_cast<std::uint64_t>(n) > sizeof(chunk)) return false;
+    if (text.size() + static_cast<std::size_t>(n) > kLimit) return false;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  return loadStateText(text);
+}
+
+}  // namespace kit

@@ -1,0 +1,19 @@
+// The module's plug-in: Vexa, with its product choices.
+#include "kit/plugin/module_entry.h"
+#include "vexa/descriptor.h"
+#include "vexa/mark.h"
+#include "vexa/vexa.h"
+
+namespace kit {
+
+ModulePlugin modulePlugin() {
+  return {&vexa::descriptor(), [](const clapabi::Host* host) -> Plugin* {
+            auto* plugin = new vexa::Vexa(host);
+            plugin->setThemeName("caldo");
+            plugin->setMark(vexa::mark());
+            plugin->setKind(PluginKind::Effect);
+            return plugin;
+          }};
+}
+
+}  // namespace kit

@@ -1,0 +1,34 @@
+#include "vexa/vexa.h"
+
+#include <cstring>
+
+#include "vexa/descriptor.h"
+#include "vexa/param_ids.h"
+#include "vexa/param_table.h"
+
+namespace vexa {
+
+Vexa::Vexa(const clapabi::Host* host) : kit::Plugin(host, &descriptor(), paramTable()) {}
+
+Vexa::~Vexa() = default;
+
+std::string_view Vexa::description() const {
+  return "Adds new harmonics to the parts of a sound you pick: drag a band's lines on the "
+         "spectrum, turn up Amount, and press Delta to hear only what is added.";
+}
+
+std::uint32_t Vexa::latency() const { return params().value(kHq) > 0.5 ? 36 : 0; }
+
+// The exciter engine replaces these: until then the sound passes unchanged.
+void Vexa::activate(double) {}
+void Vexa::reset() {}
+void Vexa::process(const kit::ProcessContext& c) {
+  if (c.outLeft != c.inLeft) std::memmove(c.outLeft, c.inLeft, sizeof(float) * c.frames);
+  if (c.outRight != c.inRight) std::memmove(c.outRight, c.inRight, sizeof(float) * c.frames);
+}
+
+// The editor layout comes with the editor framework; without it the module
+// offers no editor, so nothing calls this.
+void Vexa::buildView(kit::ui::View&) {}
+
+}  // namespace vexa

@@ -1,0 +1,25 @@
+// The product: a three-band harmonic exciter on the kit framework.
+#pragma once
+
+#include "kit/plugin/plugin.h"
+
+namespace vexa {
+
+class Vexa final : public kit::Plugin {
+ public:
+  explicit Vexa(const clapabi::Host* host);
+  ~Vexa() override;
+
+  void activate(double sampleRate) override;
+  void reset() override;
+  void process(const kit::ProcessContext& context) override;
+  kit::Size defaultSize() const override { return {1200, 640}; }
+  void buildView(kit::ui::View& view) override;
+  bool resizable() const override { return true; }
+  kit::Size minimumSize() const override { return {1200, 560}; }
+  std::uint32_t latency() const override;
+  std::string_view description() const override;
+  bool offersRandom() const override { return true; }
+};
+
+}  // namespace vexa
