@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "vexa/descriptor.h"
+#include "vexa/factory_presets.h"
 #include "vexa/param_ids.h"
 #include "vexa/param_table.h"
+#include "vexa/random_settings.h"
 
 namespace vexa {
 
@@ -16,6 +18,13 @@ std::string_view Vexa::description() const {
   return "Adds new harmonics to the parts of a sound you pick: drag a band's lines on the "
          "spectrum, turn up Amount, and press Delta to hear only what is added.";
 }
+
+std::span<const kit::FactoryPreset> Vexa::factoryPresets() const {
+  return vexa::factoryPresets();
+}
+
+void Vexa::dice(std::uint32_t seed) { diceBands(*this, seed); }
+void Vexa::mutate(std::uint32_t seed) { mutateBands(*this, seed); }
 
 std::uint32_t Vexa::latency() const { return params().value(kHq) > 0.5 ? 36 : 0; }
 

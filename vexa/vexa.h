@@ -19,7 +19,10 @@ class Vexa final : public kit::Plugin {
   kit::Size minimumSize() const override { return {1200, 560}; }
   std::uint32_t latency() const override;
   std::string_view description() const override;
+  std::span<const kit::FactoryPreset> factoryPresets() const override;
   bool offersRandom() const override { return true; }
+  void dice(std::uint32_t seed) override;
+  void mutate(std::uint32_t seed) override;
 };
 
 }  // namespace vexa
