@@ -1,0 +1,60 @@
+// The user presets and favourites of one plug-in: a folder shared by every
+// instance of the plug-in on the machine. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/presets/factory_preset.h"
+
+namespace kit {
+
+class PresetStore {
+ public:
+  // Resolves the folder from the environment (see resolvePresetFolder) and
+  // reads the favourites once. Creates nothing.
+  PresetStore(std::string_view brandFolder, std::string_view pluginId);
+  // Works in the given folder; an empty path means no folder at all.
+  explicit PresetStore(std::filesystem::path folder);
+
+  const std::filesystem::path& presetFolder() const { return folder_; }
+
+  static std::string cleanPresetName(std::string_view name);
+  // presetFolder / (clean name + ".txt").
+  std::filesystem::path userPresetPath(std::string_view name) const;
+
+  // Names of the ".txt" files in the folder, ascending by byte value. Read
+  // from the disk on every call; a missing folder lists nothing.
+  std::vector<std::string> userPresetNames() const;
+  // The whole file of the clean name, unchanged; nothing when it cannot be read.
+  std::optional<std::string> readUserPreset(std::string_view name) const;
+  // Replaces the file of the clean name as a whole, creating the folder when
+  // needed. False, with any old file untouched, when the name cleans to
+  // nothing or the file cannot be written.
+  bool writeUserPreset(std::string_view name, std::string_view text);
+
+  // Factory presets in their order, then the user presets as category
+  // "User"; marks are matched by name alone.
+  std::vector<PresetEntry> presetEntries(std::span<const FactoryPreset> factory) const;
+
+  bool isFavourite(std::string_view name) const;
+  // Changes one mark. The file is read again right before it is rewritten
+  // and only this one change is applied to it, so marks that other instances
+  // made meanwhile are kept; this instance then holds the file's set. When
+  // the file cannot be read or written the mark changes in memory only.
+  void setFavourite(std::string_view name, bool on);
+  const std::set<std::string>& favourites() const { return favourites_; }
+  // presetFolder / "favourites.list"; empty when there is no folder.
+  std::filesystem::path favouritesPath() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::set<std::string> favourites_;
+};
+
+}  // namespace kit

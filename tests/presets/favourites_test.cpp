@@ -1,0 +1,157 @@
+#include "kit/presets/favourites_file.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/presets/preset_store.h"
+#include "tests/presets/test_folder.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::string_literals;
+using test::fileBytes;
+using test::folderNames;
+using test::TestFolder;
+using test::writeFile;
+using Names = std::set<std::string>;
+
+TEST(ParseFavourites, ReadsLinesWhateverTheirEnds) {
+  struct Case {
+    std::string bytes;
+    Names names;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"b\na\na\n\n", {"a", "b"}},
+      {"\n\r\n\n", {}},
+      {"last line without end", {"last line without end"}},
+      {" spaced \n", {" spaced "}},
+      {"two\r\r\n", {"two\r"}},  // only one carriage return belongs to the line end;
+                                // such a name cannot be written back as itself
+      {"in\rside\n", {"in\rside"}},
+      {"nul\0byte\n\xFF\n"s, {"nul\0byte"s, "\xFF"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(parseFavourites(c.bytes), c.names);
+    Names storable;
+    for (const std::string& name : c.names) {
+      if (storableFavourite(name)) storable.insert(name);
+    }
+    EXPECT_EQ(parseFavourites(formatFavourites(c.names)), storable) << "survives a rewrite";
+  }
+}
+
+TEST(FormatFavourites, WritesByteOrderOneNamePerLine) {
+  EXPECT_EQ(formatFavourites({}), "");
+  EXPECT_EQ(formatFavourites({"b", "a", "B", "\xC3\xA9", " a"}), " a\nB\na\nb\n\xC3\xA9\n");
+  // Names that would read back as other names stay out of the file.
+  EXPECT_EQ(formatFavourites({"x\ny", "cr\r", "", "kept"}), "kept\n");
+}
+
+class FavouritesTest : public ::testing::Test {
+ protected:
+  fs::path listPath() const { return folder_ / "favourites.list"; }
+  void writeList(std::string_view bytes) {
+    fs::create_directories(folder_);
+    writeFile(listPath(), bytes);
+  }
+
+  TestFolder root_;
+  fs::path folder_ = root_.path() / "io.vmo.vexa";
+};
+
+TEST_F(FavouritesTest, ReadsOnceAndRewritesSortedOnEveryChange) {
+  writeList("b\r\na\r\na\r\n\r\n");
+  PresetStore store(folder_);
+  EXPECT_EQ(store.favourites(), (Names{"a", "b"}));
+  EXPECT_TRUE(store.isFavourite("a"));
+  EXPECT_FALSE(store.isFavourite("A"));
+  EXPECT_FALSE(store.isFavourite("a "));
+
+  store.setFavourite("zz", false);  // no change, but the file is rewritten
+  EXPECT_EQ(fileBytes(listPath()), "a\nb\n");
+  store.setFavourite("B", true);
+  EXPECT_EQ(fileBytes(listPath()), "B\na\nb\n");
+  store.setFavourite("a", false);
+  EXPECT_EQ(fileBytes(listPath()), "B\nb\n");
+  EXPECT_EQ(store.favourites(), (Names{"B", "b"}));
+  EXPECT_EQ(folderNames(folder_), Names{"favourites.list"});
+}
+
+TEST_F(FavouritesTest, FirstMarkCreatesTheFolderAndFile) {
+  PresetStore store(folder_ / "nested");
+  EXPECT_TRUE(store.favourites().empty());
+  store.setFavourite("Warm", true);
+  EXPECT_EQ(fileBytes(folder_ / "nested" / "favourites.list"), "Warm\n");
+  EXPECT_TRUE(store.isFavourite("Warm"));
+}
+
+// Each instance re-reads the file before it writes, so neither drops the
+// other's marks, whatever order they were created and changed in.
+TEST_F(FavouritesTest, TwoStoresKeepEachOthersMarks) {
+  writeList("shared\n");
+  PresetStore first(folder_);
+  PresetStore second(folder_);
+  first.setFavourite("one", true);
+  second.setFavourite("two", true);
+  EXPECT_EQ(fileBytes(listPath()), "one\nshared\ntwo\n");
+  EXPECT_EQ(second.favourites(), (Names{"one", "shared", "two"}));
+
+  first.setFavourite("shared", false);  // removes only what it was asked to
+  EXPECT_EQ(fileBytes(listPath()), "one\ntwo\n");
+  EXPECT_EQ(first.favourites(), (Names{"one", "two"}));
+  EXPECT_TRUE(second.isFavourite("shared")) << "the other instance learns at its next change";
+  second.setFavourite("three", true);
+  EXPECT_EQ(second.favourites(), (Names{"one", "three", "two"}));
+  EXPECT_EQ(PresetStore(folder_).favourites(), second.favourites());
+}
+
+// When the file cannot be replaced or even read, the mark changes for this
+// instance only and whatever is on disk stays as it was.
+TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
+  writeList("old\n");
+  PresetStore store(folder_);
+  fs::remove(listPath());
+  fs::create_directories(listPath() / "inside");  // neither readable nor replaceable
+  store.setFavourite("new", true);
+  store.setFavourite("old", false);
+  EXPECT_EQ(store.favourites(), Names{"new"});
+  EXPECT_TRUE(fs::is_directory(listPath() / "inside"));
+  EXPECT_EQ(folderNames(folder_), Names{"favourites.list"});
+}
+
+TEST_F(FavouritesTest, ReadOnlyFolderKeepsTheOldList) {
+  if (test::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  writeList("old\n");
+  PresetStore store(folder_);
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  store.setFavourite("new", true);
+  EXPECT_TRUE(store.isFavourite("new"));
+  EXPECT_EQ(fileBytes(listPath()), "old\n");
+  EXPECT_EQ(folderNames(folder_), Names{"favourites.list"});
+}
+
+TEST_F(FavouritesTest, UnstorableNameIsMarkedButNotWritten) {
+  writeList("a\n");
+  PresetStore store(folder_);
+  store.setFavourite("x\ny", true);
+  EXPECT_TRUE(store.isFavourite("x\ny"));
+  EXPECT_EQ(fileBytes(listPath()), "a\n");
+  EXPECT_FALSE(PresetStore(folder_).isFavourite("x")) << "never split into other marks";
+}
+
+TEST_F(FavouritesTest, MissingOrUnreadableListAtCreationMeansNoMarks) {
+  PresetStore missing(folder_);
+  EXPECT_TRUE(missing.favourites().empty());
+  fs::create_directories(listPath());
+  PresetStore unreadable(folder_);
+  EXPECT_TRUE(unreadable.favourites().empty());
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,90 @@
+#include "kit/presets/preset_name.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/presets/preset_store.h"
+#include "tests/presets/test_folder.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+  std::string_view in;
+  std::string_view out;
+};
+
+TEST(CleanPresetName, KeepsPrintableAsciiAndTrimsTheEnds) {
+  using namespace std::string_view_literals;
+  const NameCase cases[] = {
+      {"  Warm pad. ", "Warm pad"},
+      {"a/b:c", "abc"},
+      {"...", ""},
+      {"??", ""},
+      {"", ""},
+      {R"(<>:"/\|?*)", ""},
+      {"Keep inner. dots  and  spaces", "Keep inner. dots  and  spaces"},
+      {". .Lead. .", "Lead"},
+      {"Caf\xC3\xA9 Noir", "Caf Noir"},         // non-ASCII letters are dropped
+      {"Tab\there\r\nnew\x7F" "line", "Tabherenewline"},
+      {"Nul\0byte"sv, "Nulbyte"},
+      {"~!@#$%^&()_+=[]{};',`", "~!@#$%^&()_+=[]{};',`"},
+      {"\xC3\xA9.", ""},                          // trims what is left after dropping
+      {"CaSe StAyS", "CaSe StAyS"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(std::string(c.in));
+    EXPECT_EQ(cleanPresetName(c.in), c.out);
+    EXPECT_EQ(cleanPresetName(cleanPresetName(c.in)), c.out) << "cleaning twice changes nothing";
+  }
+}
+
+// Whatever the name, its file stays directly inside the preset folder.
+TEST(CleanPresetName, NoNameClimbsOutOfTheFolder) {
+  const std::string_view hostile[] = {
+      "..", ".", "../x", "..\\..\\x", "/etc/passwd", "a/../../b", " .. ", "....//....//x",
+      "C:\\Windows", "\\\\server\\share", "sub/dir/name", ". /.. /.", "..\x01..",
+  };
+  test::TestFolder root;
+  const fs::path folder = root.path() / "io.vmo.vexa";
+  PresetStore store(folder);
+  for (std::string_view name : hostile) {
+    SCOPED_TRACE(std::string(name));
+    const std::string clean = cleanPresetName(name);
+    EXPECT_EQ(clean.find_first_of("/\\"), std::string::npos);
+    EXPECT_NE(clean, ".");
+    EXPECT_NE(clean, "..");
+    const fs::path path = store.userPresetPath(name);
+    EXPECT_EQ(path.parent_path(), folder);
+    EXPECT_EQ(path.filename().string(), clean + ".txt");
+  }
+}
+
+TEST(UserPresetNameFromFileName, TakesExactlyTheTxtFiles) {
+  struct Case {
+    std::string_view file;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {"Bass.txt", "Bass"},
+      {"a.b.txt", "a.b"},
+      {"Warm .txt", "Warm "},
+      {"Bright.TXT", std::nullopt},
+      {"Bright.Txt", std::nullopt},
+      {".txt", std::nullopt},
+      {"txt", std::nullopt},
+      {"notes.md", std::nullopt},
+      {"Bass.txt.tmp", std::nullopt},
+      {".Bass.txt.123-4.tmp", std::nullopt},
+      {"favourites.list", std::nullopt},
+      {"..txt", "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file));
+    EXPECT_EQ(userPresetNameFromFileName(c.file), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,136 @@
+#include "kit/presets/preset_store.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/presets/test_folder.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::string_literals;
+
+using test::fileBytes;
+using test::folderNames;
+using test::TestFolder;
+using test::writeFile;
+
+constexpr std::string_view kPreset = "kit-state 1\nwidth=50\n";
+
+class PresetStoreTest : public ::testing::Test {
+ protected:
+  TestFolder root_;
+  fs::path folder_ = root_.path() / "io.vmo.vexa";
+};
+
+TEST_F(PresetStoreTest, ListsTxtFilesInByteOrder) {
+  fs::create_directories(folder_ / "Dir.txt");  // the entry's type is not checked
+  for (const char* file : {"Zap.txt", "bright.txt", "Bright.TXT", ".txt", "Alpha.txt",
+                           "\xC3\xA9t\xC3\xA9.txt", "notes.md", "a.txt.bak", "Warm .txt",
+                           "favourites.list", "B.txt"}) {
+    writeFile(folder_ / file, kPreset);
+  }
+  PresetStore store(folder_);
+  const std::vector<std::string> expected = {"Alpha", "B",   "Dir",
+                                             "Warm ", "Zap", "bright",
+                                             "\xC3\xA9t\xC3\xA9"};
+  EXPECT_EQ(store.userPresetNames(), expected);
+
+  // No cache: a file removed behind the store's back is gone at once.
+  fs::remove(folder_ / "Zap.txt");
+  EXPECT_EQ(store.userPresetNames().size(), expected.size() - 1);
+}
+
+TEST_F(PresetStoreTest, MissingFolderListsNothing) {
+  PresetStore store(folder_);
+  EXPECT_TRUE(store.userPresetNames().empty());
+  EXPECT_FALSE(store.readUserPreset("Bass"));
+}
+
+TEST_F(PresetStoreTest, SavesUnderTheCleanNameAndReadsBackEveryByte) {
+  PresetStore store(folder_ / "deeper" / "still");  // missing folders are made on first write
+  const std::string binary = "kit-state 1\r\nwidth=50\r\n\0\xFF"s;
+  ASSERT_TRUE(store.writeUserPreset(" My Bass. ", binary));
+  EXPECT_EQ(store.userPresetNames(), std::vector<std::string>{"My Bass"});
+  EXPECT_EQ(fileBytes(folder_ / "deeper" / "still" / "My Bass.txt"), binary);
+  EXPECT_EQ(store.readUserPreset("My Bass"), binary);
+  EXPECT_EQ(store.readUserPreset(" My Bass. "), binary);  // read through the clean name
+
+  ASSERT_TRUE(store.writeUserPreset("My Bass", kPreset));  // overwritten without asking
+  EXPECT_EQ(store.readUserPreset("My Bass"), std::string(kPreset));
+  EXPECT_EQ(folderNames(store.presetFolder()), std::set<std::string>{"My Bass.txt"});
+}
+
+TEST_F(PresetStoreTest, NameThatCleansToNothingWritesNothing) {
+  PresetStore store(folder_);
+  for (std::string_view name : {"??", "...", "", " . ", "\xC3\xA9"}) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_FALSE(store.writeUserPreset(name, kPreset));
+    EXPECT_FALSE(store.readUserPreset(name));
+  }
+  EXPECT_FALSE(fs::exists(folder_));
+}
+
+// Hand-made entries that are listed but have no readable file behind the
+// listed name: the read fails rather than returning something else.
+TEST_F(PresetStoreTest, ListedEntriesThatDoNotRead) {
+  fs::create_directories(folder_ / "Folder.txt");
+  writeFile(folder_ / "Warm .txt", kPreset);  // read goes to "Warm.txt", which is missing
+  writeFile(folder_ / "Caf\xC3\xA9.txt", kPreset);  // read goes to "Caf.txt"
+  writeFile(folder_ / ".txt", kPreset);             // never listed, never read
+  PresetStore store(folder_);
+  for (const std::string& name : store.userPresetNames()) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(store.readUserPreset(name));
+  }
+  EXPECT_EQ(store.userPresetNames().size(), 3u);
+  EXPECT_FALSE(store.readUserPreset("..."));
+}
+
+TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
+  PresetStore store(folder_);
+  ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
+  fs::create_directories(folder_ / "Pad.txt");
+  EXPECT_FALSE(store.writeUserPreset("Pad", kPreset));
+  EXPECT_TRUE(fs::is_directory(folder_ / "Pad.txt"));
+  EXPECT_EQ(folderNames(folder_), (std::set<std::string>{"Lead.txt", "Pad.txt"}));
+}
+
+TEST_F(PresetStoreTest, SaveIntoAReadOnlyFolderKeepsTheOldPreset) {
+  if (test::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  PresetStore store(folder_);
+  ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(store.writeUserPreset("Lead", "kit-state 1\nwidth=0\n"));
+  EXPECT_EQ(store.readUserPreset("Lead"), std::string(kPreset));
+  EXPECT_EQ(folderNames(folder_), std::set<std::string>{"Lead.txt"});
+}
+
+TEST_F(PresetStoreTest, EntriesListFactoryThenUserWithSharedMarks) {
+  const FactoryPreset factory[] = {
+      {"Init", "Basic", kPreset}, {"Shine", "Bright", kPreset}, {"Init", "Other", kPreset}};
+  PresetStore store(folder_);
+  ASSERT_TRUE(store.writeUserPreset("Shine", kPreset));
+  ASSERT_TRUE(store.writeUserPreset("Alpha", kPreset));
+  store.setFavourite("Shine", true);
+
+  const std::vector<PresetEntry> entries = store.presetEntries(factory);
+  struct Row {
+    std::string name, category;
+    bool favourite;
+  };
+  const Row expected[] = {{"Init", "Basic", false},  {"Shine", "Bright", true},
+                          {"Init", "Other", false},  {"Alpha", "User", false},
+                          {"Shine", "User", true}};
+  ASSERT_EQ(entries.size(), std::size(expected));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entries[i].name, expected[i].name);
+    EXPECT_EQ(entries[i].category, expected[i].category);
+    EXPECT_EQ(entries[i].favourite, expected[i].favourite);
+  }
+}
+
+}  // namespace
+}  // namespace kit
