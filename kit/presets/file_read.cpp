@@ -4,6 +4,12 @@
 #include <cstdio>
 #include <memory>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kit {
 
 namespace {
@@ -11,12 +17,38 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::FILE* openForReading(const std::filesystem::path& path) {
+FileContent::Status statusOfFailedOpen(int error) {
+  const bool missing = error == ENOENT || error == ENOTDIR;
+  return missing ? FileContent::Status::Missing : FileContent::Status::Unreadable;
+}
+
+// Opens only regular files. A hand-made pipe or device under a preset's name
+// would otherwise block the host's main thread or never end, so it counts
+// as unreadable; the non-blocking open keeps a pipe from waiting for a writer.
+File openForReading(const std::filesystem::path& path, FileContent::Status& status) {
 #ifdef _WIN32
-  return ::_wfopen(path.c_str(), L"rb");
+  errno = 0;
+  File file(::_wfopen(path.c_str(), L"rb"));
+  if (!file) status = statusOfFailedOpen(errno);
+  return file;
 #else
-  return std::fopen(path.c_str(), "rb");
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    status = statusOfFailedOpen(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  File file;
+  if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    file.reset(::fdopen(descriptor, "rb"));
+  }
+  if (!file) {
+    ::close(descriptor);
+    status = FileContent::Status::Unreadable;
+  }
+  return file;
 #endif
 }
 
@@ -24,14 +56,8 @@ std::FILE* openForReading(const std::filesystem::path& path) {
 
 FileContent readWholeFile(const std::filesystem::path& path) {
   FileContent result;
-  errno = 0;
-  std::unique_ptr<std::FILE, FileCloser> file(openForReading(path));
-  if (!file) {
-    // No such file, or a folder on the way is missing or is a file.
-    const bool missing = errno == ENOENT || errno == ENOTDIR;
-    result.status = missing ? FileContent::Status::Missing : FileContent::Status::Unreadable;
-    return result;
-  }
+  File file = openForReading(path, result.status);
+  if (!file) return result;
   char chunk[16384];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());

@@ -1,6 +1,7 @@
 #include "kit/presets/preset_store.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <utility>
 

@@ -1,6 +1,7 @@
 #include "kit/presets/favourites_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "kit/presets/preset_store.h"
 #include "tests/presets/test_folder.h"
@@ -149,8 +150,15 @@ TEST_F(FavouritesTest, MissingOrUnreadableListAtCreationMeansNoMarks) {
   PresetStore missing(folder_);
   EXPECT_TRUE(missing.favourites().empty());
   fs::create_directories(listPath());
-  PresetStore unreadable(folder_);
-  EXPECT_TRUE(unreadable.favourites().empty());
+  PresetStore folderInstead(folder_);
+  EXPECT_TRUE(folderInstead.favourites().empty());
+  fs::remove(listPath());
+  ASSERT_EQ(::mkfifo(listPath().c_str(), 0600), 0);  // must not wait for a writer
+  PresetStore pipeInstead(folder_);
+  EXPECT_TRUE(pipeInstead.favourites().empty());
+  pipeInstead.setFavourite("kept in memory", true);
+  EXPECT_TRUE(pipeInstead.isFavourite("kept in memory"));
+  EXPECT_EQ(fs::status(listPath()).type(), fs::file_type::fifo);
 }
 
 }  // namespace

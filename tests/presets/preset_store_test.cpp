@@ -1,6 +1,7 @@
 #include "kit/presets/preset_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/presets/test_folder.h"
 
@@ -79,12 +80,13 @@ TEST_F(PresetStoreTest, ListedEntriesThatDoNotRead) {
   writeFile(folder_ / "Warm .txt", kPreset);  // read goes to "Warm.txt", which is missing
   writeFile(folder_ / "Caf\xC3\xA9.txt", kPreset);  // read goes to "Caf.txt"
   writeFile(folder_ / ".txt", kPreset);             // never listed, never read
+  ASSERT_EQ(::mkfifo((folder_ / "Pipe.txt").c_str(), 0600), 0);  // must not block the read
   PresetStore store(folder_);
   for (const std::string& name : store.userPresetNames()) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(store.readUserPreset(name));
   }
-  EXPECT_EQ(store.userPresetNames().size(), 3u);
+  EXPECT_EQ(store.userPresetNames().size(), 4u);
   EXPECT_FALSE(store.readUserPreset("..."));
 }
 
