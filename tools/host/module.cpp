@@ -1,0 +1,110 @@
+#include "tools/host/module.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace host {
+
+bool versionCompatible(const clapabi::Version& version) { return version.major >= 1; }
+
+std::string versionText(const clapabi::Version& version) {
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.revision);
+}
+
+std::unique_ptr<Module> Module::load(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  error.clear();
+  std::error_code ec;
+  // dlopen searches the library path for a bare name; a host means a file.
+  const fs::path file = fs::absolute(path, ec);
+  const std::string shown = "\"" + path + "\"";
+  if (ec || path.empty()) {
+    error = "cannot load " + shown + ": not a usable path";
+    return nullptr;
+  }
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    error = "cannot load " + shown + ": no such file";
+    return nullptr;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = "cannot load " + shown + ": not a regular file";
+    return nullptr;
+  }
+
+  std::unique_ptr<Module> module(new Module());
+  module->path_ = file.string();
+  dlerror();
+  // Immediate binding: a symbol the module needs but nobody provides fails
+  // here, not in the middle of a later call.
+  module->handle_ = dlopen(module->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module->handle_ == nullptr) {
+    const char* why = dlerror();
+    error = "cannot load " + shown + ": not a loadable shared object (" +
+            (why != nullptr ? why : "no reason given") + ")";
+    return nullptr;
+  }
+  const auto* entry =
+      static_cast<const clapabi::PluginEntry*>(dlsym(module->handle_, "clap_entry"));
+  if (entry == nullptr) {
+    error = shown + " is not a plug-in module: it has no clap_entry symbol";
+    return nullptr;  // the destructor unloads the file
+  }
+  if (!versionCompatible(entry->clapVersion)) {
+    error = shown + " speaks CLAP " + versionText(entry->clapVersion) + ", which this host (CLAP " +
+            versionText(clapabi::kVersion) + ") cannot load";
+    return nullptr;
+  }
+  if (entry->init == nullptr || entry->deinit == nullptr || entry->getFactory == nullptr) {
+    error = "clap_entry of " + shown + " lacks its init, deinit or get-factory function";
+    return nullptr;
+  }
+  if (!entry->init(module->path_.c_str())) {
+    error = "clap_entry init of " + shown + " returned false";
+    return nullptr;
+  }
+  module->entry_ = entry;  // from here on the destructor calls deinit
+  const auto* factory =
+      static_cast<const clapabi::PluginFactory*>(entry->getFactory(clapabi::kPluginFactoryId));
+  if (factory == nullptr) {
+    error = shown + " offers no plug-in factory (\"" + clapabi::kPluginFactoryId + "\")";
+    return nullptr;
+  }
+  if (factory->getPluginCount == nullptr || factory->getPluginDescriptor == nullptr ||
+      factory->createPlugin == nullptr) {
+    error = "the plug-in factory of " + shown + " lacks one of its functions";
+    return nullptr;
+  }
+  module->factory_ = factory;
+  return module;
+}
+
+Module::~Module() {
+  if (entry_ != nullptr) entry_->deinit();
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+std::uint32_t Module::pluginCount() const { return factory_->getPluginCount(factory_); }
+
+const clapabi::PluginDescriptor* Module::descriptor(std::uint32_t index) const {
+  return factory_->getPluginDescriptor(factory_, index);
+}
+
+std::vector<const clapabi::PluginDescriptor*> Module::descriptors() const {
+  std::vector<const clapabi::PluginDescriptor*> out;
+  const std::uint32_t count = pluginCount();
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (const auto* d = descriptor(i)) out.push_back(d);
+  return out;
+}
+
+const clapabi::PluginDescriptor* Module::findDescriptor(std::string_view id) const {
+  for (const auto* d : descriptors())
+    if (d->id != nullptr && id == d->id) return d;
+  return nullptr;
+}
+
+}  // namespace host
