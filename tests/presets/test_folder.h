@@ -28,6 +28,7 @@ class TestFolder {
   ~TestFolder() {
     if (path_.empty()) return;
     std::error_code error;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
     for (auto it = fs::recursive_directory_iterator(path_, error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
