@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libx11-dev libxtst-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libstb-dev libsndfile1-dev
+  locales
 )
 
 missing=()

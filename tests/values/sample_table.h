@@ -1,8 +1,10 @@
 // A small parameter table with a row of every unit, for the value and state
-// text tests. Ids equal positions, as in a product's table.
+// text tests (and the row builder the fuzzers' table uses). Ids equal
+// positions, as in a product's table.
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "kit/plugin/param_info.h"
@@ -25,9 +27,11 @@ enum SampleId : std::uint32_t {
 
 inline constexpr std::array<std::string_view, 3> kModeLabels{"Soft", "Hard Clip", "Tube"};
 
+// Choice rows get the mode labels unless others are given.
 constexpr ParamInfo sampleRow(std::uint32_t id, std::string_view key, Unit unit, double min,
                               double max, double def, bool logarithmic = false,
-                              bool minusInfinity = false) {
+                              bool minusInfinity = false,
+                              std::span<const std::string_view> labels = kModeLabels) {
   ParamInfo p;
   p.id = id;
   p.key = key;
@@ -38,7 +42,7 @@ constexpr ParamInfo sampleRow(std::uint32_t id, std::string_view key, Unit unit,
   p.def = def;
   p.logarithmic = logarithmic;
   p.minusInfinity = minusInfinity;
-  if (unit == Unit::Choice) p.labels = kModeLabels;
+  if (unit == Unit::Choice) p.labels = labels;
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/plugin/param_info.h"
+#include "tests/values/display_tolerance.h"
 #include "tests/values/sample_table.h"
 
 namespace kit {
@@ -237,20 +238,6 @@ TEST(ValueParse, ResultsAlwaysLieWithinTheRow) {
 
 // The text shown for a stored value must read back as that value, give or
 // take what the display rounds away.
-double displayTolerance(const ParamInfo& row, double stored) {
-  switch (row.unit) {
-    case Unit::Plain: return 0.005;
-    case Unit::Decibel: return 0.05;
-    case Unit::Percent:
-    case Unit::Pan: return 0.5;
-    case Unit::Hertz:
-    case Unit::Milliseconds: return std::round(stored) < 1000 ? 0.5 : 5;
-    case Unit::Toggle:
-    case Unit::Choice: return 0;
-  }
-  return 0;
-}
-
 TEST(ValueText, EveryShownValueReadsBack) {
   for (const ParamInfo& row : kSampleTable) {
     for (int i = 0; i <= 2000; ++i) {
@@ -259,7 +246,7 @@ TEST(ValueText, EveryShownValueReadsBack) {
       const std::optional<double> back = row.parse(text);
       ASSERT_TRUE(back.has_value()) << row.key << " \"" << text << "\"";
       const double expected = row.minusInfinity && stored <= row.min ? row.min : stored;
-      EXPECT_LE(std::fabs(*back - expected), displayTolerance(row, stored) + 1e-9)
+      EXPECT_LE(std::fabs(*back - expected), test::displayTolerance(row, stored) + 1e-9)
           << row.key << " " << stored << " \"" << text << "\"";
     }
   }
