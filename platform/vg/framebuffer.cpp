@@ -1,0 +1,66 @@
+#include "platform/vg/context_impl.h"
+#include "platform/window/gl.h"
+
+namespace vg {
+
+std::unique_ptr<Framebuffer> Framebuffer::create(Context& ctx, int width, int height, int imageFlags) {
+  ContextImpl& c = ctx.impl();
+  if (!c.renderer || width <= 0 || height <= 0) return nullptr;
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+  if (width > maxSize || height > maxSize) return nullptr;
+  // What we draw is premultiplied already.
+  const int image = ctx.createImageRgba(width, height, imageFlags | kImagePremultiplied, nullptr);
+  if (image == 0) return nullptr;
+  const GLuint texture = c.image(image)->texture;
+
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  GLuint fbo = 0, stencil = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  // Packed depth and stencil is the attachment every GL 3.3 driver takes.
+  glGenRenderbuffers(1, &stencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &stencil);
+    ctx.deleteImage(image);
+    return nullptr;
+  }
+  return std::unique_ptr<Framebuffer>(new Framebuffer(ctx, fbo, stencil, image, width, height));
+}
+
+Framebuffer::Framebuffer(Context& ctx, unsigned fbo, unsigned stencil, int image, int w, int h)
+    : ctx_(ctx), fbo_(fbo), stencil_(stencil), image_(image), width_(w), height_(h) {}
+
+Framebuffer::~Framebuffer() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  if (static_cast<unsigned>(bound) == fbo_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const GLuint fbo = fbo_, stencil = stencil_;
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &stencil);
+  ctx_.deleteImage(image_);
+}
+
+void Framebuffer::bind() {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, width_, height_);
+}
+
+void Framebuffer::bindFramebuffer(unsigned name) { glBindFramebuffer(GL_FRAMEBUFFER, name); }
+
+unsigned Framebuffer::currentBinding() {
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  return static_cast<unsigned>(bound);
+}
+
+}  // namespace vg

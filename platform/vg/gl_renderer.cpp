@@ -1,0 +1,421 @@
+#include "platform/vg/gl_renderer.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/window/gl.h"
+
+namespace vg::detail {
+namespace {
+
+// Pixels to clip space; the paint record is read once per vertex and
+// handed on flat, so fragments only evaluate their own shading.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aTex;
+layout(location = 2) in vec4 aCov;
+layout(location = 3) in uint aRecord;
+uniform vec2 uView;
+uniform samplerBuffer uRecords;
+out vec2 vPaint;
+out vec2 vTex;
+out vec4 vCov;
+flat out vec4 vInner;
+flat out vec4 vOuter;
+flat out vec4 vGrad;
+void main() {
+  int base = int(aRecord) * 5;
+  vec4 m0 = texelFetch(uRecords, base);
+  vec4 m1 = texelFetch(uRecords, base + 1);
+  vInner = texelFetch(uRecords, base + 2);
+  vOuter = texelFetch(uRecords, base + 3);
+  vGrad = texelFetch(uRecords, base + 4);
+  vPaint = vec2(m0.x * aPos.x + m0.z * aPos.y + m1.x, m0.y * aPos.x + m0.w * aPos.y + m1.y);
+  vTex = aTex;
+  vCov = aCov;
+  gl_Position = vec4(2.0 * aPos.x / uView.x - 1.0, 1.0 - 2.0 * aPos.y / uView.y, 0.0, 1.0);
+}
+)";
+
+const char* const kFragmentHead = R"(#version 330 core
+in vec2 vPaint;
+in vec2 vTex;
+in vec4 vCov;
+flat in vec4 vInner;
+flat in vec4 vOuter;
+flat in vec4 vGrad;
+uniform sampler2D uTex;
+uniform float uDiscardBelow;
+out vec4 outColor;
+float coverage() {
+  float c = clamp(vCov.x - abs(vCov.y), 0.0, 1.0) * clamp(vCov.z - abs(vCov.w), 0.0, 1.0);
+  if (c < uDiscardBelow) discard;
+  return c;
+}
+)";
+
+const char* const kSolidBody = R"(
+void main() { outColor = vInner * coverage(); }
+)";
+
+const char* const kGradientBody = R"(
+void main() {
+  float c = coverage();
+  float t = clamp((vGrad.z * length(vPaint) + vGrad.w * vPaint.x - vGrad.x) * vGrad.y, 0.0, 1.0);
+  outColor = mix(vInner, vOuter, t) * c;
+}
+)";
+
+const char* const kImageBody = R"(
+void main() {
+  float c = coverage();
+  outColor = texture(uTex, vPaint) * vInner * c;
+}
+)";
+
+const char* const kTextBody = R"(
+void main() {
+  float a = texture(uTex, vTex / vec2(textureSize(uTex, 0))).r;
+  outColor = vInner * a;
+}
+)";
+
+const char* const kStencilBody = R"(
+void main() { outColor = vec4(0.0); }
+)";
+
+unsigned compile(GLenum type, const char* head, const char* body) {
+  const GLuint s = glCreateShader(type);
+  const char* parts[2] = {head, body};
+  glShaderSource(s, body != nullptr ? 2 : 1, parts, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLenum factor(Blend b) {
+  switch (b) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::DstColor: return GL_DST_COLOR;
+    case Blend::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::DstAlpha: return GL_DST_ALPHA;
+    case Blend::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+  }
+  return GL_ONE;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::create() {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  if (!r->init()) return nullptr;
+  return r;
+}
+
+bool GlRenderer::init() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, nullptr);
+  if (vs == 0) return false;
+  const char* bodies[kProgramCount] = {kSolidBody, kGradientBody, kImageBody, kTextBody, kStencilBody};
+  bool ok = true;
+  for (int i = 0; i < kProgramCount && ok; ++i) {
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, bodies[i]);
+    if (fs == 0) {
+      ok = false;
+      break;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &linked);
+    programs_[i].id = p;
+    if (linked == 0) {
+      ok = false;
+      break;
+    }
+    glUseProgram(p);
+    programs_[i].view = glGetUniformLocation(p, "uView");
+    programs_[i].discardBelow = glGetUniformLocation(p, "uDiscardBelow");
+    glUniform1i(glGetUniformLocation(p, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(p, "uRecords"), 1);
+    glUniform1f(programs_[i].discardBelow, -1.0f);
+    programs_[i].lastDiscard = -1.0f;
+  }
+  glDeleteShader(vs);
+  glUseProgram(0);
+  if (!ok) return false;
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, e0)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, stride, reinterpret_cast<void*>(offsetof(Vertex, record)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  glGenBuffers(1, &recordBuffer_);
+  glGenTextures(1, &recordTexture_);
+  glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
+  glBufferData(GL_TEXTURE_BUFFER, 16 * sizeof(float) * kRecordTexels, nullptr, GL_STREAM_DRAW);
+  glBindTexture(GL_TEXTURE_BUFFER, recordTexture_);
+  glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, recordBuffer_);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+
+  glGenTextures(1, &atlasTexture_);
+  return glGetError() == GL_NO_ERROR;
+}
+
+GlRenderer::~GlRenderer() {
+  for (ProgramInfo& p : programs_) {
+    if (p.id != 0) glDeleteProgram(p.id);
+  }
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  if (recordTexture_ != 0) glDeleteTextures(1, &recordTexture_);
+  if (recordBuffer_ != 0) glDeleteBuffers(1, &recordBuffer_);
+  if (atlasTexture_ != 0) glDeleteTextures(1, &atlasTexture_);
+}
+
+unsigned GlRenderer::createTexture(int w, int h, int flags, const unsigned char* rgba) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  const GLint filter = (flags & kImageNearest) != 0 ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<unsigned char> blank;
+  if (rgba == nullptr) {
+    blank.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    rgba = blank.data();
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &t);
+    return 0;
+  }
+  return t;
+}
+
+void GlRenderer::updateTexture(unsigned texture, int w, int h, const unsigned char* rgba) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlRenderer::deleteTexture(unsigned texture) {
+  const GLuint t = texture;
+  if (t != 0) glDeleteTextures(1, &t);
+}
+
+void GlRenderer::uploadAtlas(GlyphAtlas& atlas) {
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (atlas.resized() || atlasWidth_ != atlas.width() || atlasHeight_ != atlas.height()) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels());
+    atlasWidth_ = atlas.width();
+    atlasHeight_ = atlas.height();
+  } else if (atlas.dirtyBottom() > atlas.dirtyTop()) {
+    const int top = atlas.dirtyTop();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, atlas.width(), atlas.dirtyBottom() - top, GL_RED,
+                    GL_UNSIGNED_BYTE, atlas.pixels() + static_cast<std::size_t>(top) * static_cast<std::size_t>(atlas.width()));
+  }
+  atlas.markClean();
+}
+
+int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& images, GlyphAtlas& atlas,
+                       float width, float height) {
+  const std::vector<DrawCall>& calls = list.calls();
+  if (calls.empty()) return 0;
+  uploadAtlas(atlas);
+
+  // Vertices and records for the whole frame in one upload each; the
+  // buffers only grow, and are orphaned every frame.
+  const std::vector<Vertex>& verts = list.vertices();
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const std::size_t vbytes = verts.size() * sizeof(Vertex);
+  if (vbytes > vboCapacity_) vboCapacity_ = vbytes + vbytes / 2;
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+
+  const std::vector<PaintRecord>& recs = list.records();
+  glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
+  const std::size_t rbytes = recs.size() * sizeof(PaintRecord);
+  if (rbytes > recordCapacity_) recordCapacity_ = rbytes + rbytes / 2;
+  glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(recordCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(rbytes), recs.data());
+  glBindBuffer(GL_TEXTURE_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, recordTexture_);
+  glActiveTexture(GL_TEXTURE0);
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
+
+  for (ProgramInfo& p : programs_) {
+    glUseProgram(p.id);
+    glUniform2f(p.view, width, height);
+  }
+
+  int drawCalls = 0;
+  int current = -1;
+  auto use = [&](int program, float discardBelow) {
+    ProgramInfo& p = programs_[program];
+    if (current != program) {
+      glUseProgram(p.id);
+      current = program;
+    }
+    if (p.lastDiscard != discardBelow) {
+      glUniform1f(p.discardBelow, discardBelow);
+      p.lastDiscard = discardBelow;
+    }
+  };
+  auto draw = [&](int first, int count) {
+    if (count <= 0) return;
+    glDrawArrays(GL_TRIANGLES, first, count);
+    ++drawCalls;
+  };
+
+  ScissorBox scissor;
+  bool scissorSet = false;
+  BlendState blend;
+  bool blendSet = false;
+  unsigned boundTexture = ~0u;
+  for (const DrawCall& call : calls) {
+    if (!scissorSet || call.scissor != scissor) {
+      scissor = call.scissor;
+      scissorSet = true;
+      if (scissor.enabled) {
+        glEnable(GL_SCISSOR_TEST);
+        const int y = static_cast<int>(height) - scissor.y - scissor.h;
+        glScissor(scissor.x, y, scissor.w > 0 ? scissor.w : 0, scissor.h > 0 ? scissor.h : 0);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+    }
+    if (!blendSet || !(call.blend == blend)) {
+      blend = call.blend;
+      blendSet = true;
+      glBlendFuncSeparate(factor(blend.srcRgb), factor(blend.dstRgb), factor(blend.srcAlpha),
+                          factor(blend.dstAlpha));
+    }
+    unsigned texture = 0;
+    if (call.shading == Shading::Text) {
+      texture = atlasTexture_;
+    } else if (call.shading == Shading::Image && call.image > 0 &&
+               static_cast<std::size_t>(call.image) <= images.size()) {
+      texture = images[static_cast<std::size_t>(call.image - 1)].texture;
+    }
+    if (texture != boundTexture) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      boundTexture = texture;
+    }
+    const int shading = static_cast<int>(call.shading);
+    switch (call.type) {
+      case CallType::Triangles:
+        use(shading, -1.0f);
+        draw(call.first, call.count);
+        break;
+      case CallType::StencilFill:
+        glEnable(GL_STENCIL_TEST);
+        // Count windings: front faces up, back faces down, in the low bits.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        use(kStencilOnly, -1.0f);
+        glStencilMask(0x7F);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+        draw(call.first, call.count);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        use(shading, -1.0f);
+        if (call.fringeCount > 0) {
+          // The fringe only where nothing was counted, each pixel once: the
+          // top bit marks pixels it has drawn.
+          glStencilMask(0x80);
+          glStencilFunc(GL_EQUAL, 0, 0xFF);
+          glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+          draw(call.fringeFirst, call.fringeCount);
+        }
+        // Cover what was counted and leave the stencil clear behind.
+        glStencilMask(0xFF);
+        glStencilFunc(GL_NOTEQUAL, 0, 0x7F);
+        glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        draw(call.coverFirst, call.coverCount);
+        glDisable(GL_STENCIL_TEST);
+        break;
+      case CallType::StencilStroke:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        // Fully covered pixels first, so that overlapping edges cannot claim
+        // them with partial coverage; then the edges.
+        use(shading, 1.0f - 1.0f / 512.0f);
+        draw(call.first, call.count);
+        use(shading, -1.0f);
+        draw(call.first, call.count);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        use(kStencilOnly, -1.0f);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        draw(call.first, call.count);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
+        break;
+    }
+  }
+
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_BUFFER, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+  return drawCalls;
+}
+
+}  // namespace vg::detail

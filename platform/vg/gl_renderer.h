@@ -1,0 +1,57 @@
+#pragma once
+// The GL 3.3 side: shaders, buffers, textures, and the replay of a frame's
+// draw list into the bound framebuffer. Nothing outside this file and
+// framebuffer.cpp calls GL.
+
+#include <memory>
+#include <vector>
+
+#include "platform/vg/draw_list.h"
+#include "platform/vg/glyph_atlas.h"
+
+namespace vg::detail {
+
+struct ImageInfo {
+  unsigned texture = 0;
+  int width = 0, height = 0, flags = 0;
+  bool used = false;
+};
+
+class GlRenderer {
+ public:
+  // Null when the current GL context cannot build the programs or buffers.
+  static std::unique_ptr<GlRenderer> create();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // RGBA8, premultiplied, rows as given; null data gives a transparent image.
+  unsigned createTexture(int w, int h, int flags, const unsigned char* rgba);
+  void updateTexture(unsigned texture, int w, int h, const unsigned char* rgba);
+  void deleteTexture(unsigned texture);
+
+  // Replays the list into the bound framebuffer, whose size in pixels is
+  // (width, height). Returns the number of GL draw calls.
+  int render(const DrawList& list, const std::vector<ImageInfo>& images, GlyphAtlas& atlas,
+             float width, float height);
+
+ private:
+  GlRenderer() = default;
+  bool init();
+  void uploadAtlas(GlyphAtlas& atlas);
+
+  enum Program { kSolid, kGradient, kImage, kText, kStencilOnly, kProgramCount };
+  struct ProgramInfo {
+    unsigned id = 0;
+    int view = -1, discardBelow = -1;
+    float lastDiscard = -2;
+  };
+  ProgramInfo programs_[kProgramCount];
+  unsigned vao_ = 0, vbo_ = 0;
+  unsigned recordBuffer_ = 0, recordTexture_ = 0;
+  unsigned atlasTexture_ = 0;
+  int atlasWidth_ = 0, atlasHeight_ = 0;
+  std::size_t vboCapacity_ = 0, recordCapacity_ = 0;
+};
+
+}  // namespace vg::detail

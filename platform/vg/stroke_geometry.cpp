@@ -1,0 +1,200 @@
+#include "platform/vg/stroke_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace vg::detail {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// Along-the-stroke offset that reads as "far from any end".
+constexpr float kFar = 1.0e5f;
+
+struct Emitter {
+  std::vector<Vertex>& out;
+  std::uint32_t record;
+  float e0;  // the across ramp's extent (every vertex)
+
+  void vertex(Vec2 p, float d0, float e1 = 1, float d1 = 0) {
+    out.push_back({p.x, p.y, 0, 0, e0, d0, e1, d1, record});
+  }
+  void triangle(Vec2 a, float da, Vec2 b, float db, Vec2 c, float dc) {
+    vertex(a, da);
+    vertex(b, db);
+    vertex(c, dc);
+  }
+};
+
+Vec2 unit(Vec2 v) {
+  const float l = length(v);
+  return l > 1e-12f ? v * (1.0f / l) : Vec2{1, 0};
+}
+
+// Left-hand normal on screen terms: (dx, dy) turned to (-dy, dx).
+Vec2 leftOf(Vec2 d) { return {-d.y, d.x}; }
+
+// A fan around c from direction a0 sweeping `sweep` radians, radius r; the
+// rim carries across-offset d.
+void fan(Emitter& em, Vec2 c, float a0, float sweep, float r, float d) {
+  const int n = roundSegments(std::fabs(sweep), r);
+  Vec2 prev = c + Vec2{std::cos(a0), std::sin(a0)} * r;
+  for (int i = 1; i <= n; ++i) {
+    const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(n);
+    const Vec2 p = c + Vec2{std::cos(a), std::sin(a)} * r;
+    em.triangle(c, 0, prev, d, p, d);
+    prev = p;
+  }
+}
+
+float angleOf(Vec2 v) { return std::atan2(v.y, v.x); }
+
+// The wedge on the outer side of the corner at p between segments with
+// directions d0 (in) and d1 (out).
+void join(Emitter& em, const StrokeStyle& s, Vec2 p, Vec2 d0, Vec2 d1, float r) {
+  const float turn = cross(d0, d1);
+  const float along = dot(d0, d1);
+  if (std::fabs(turn) < 1e-6f && along > 0) return;  // straight on
+  // Turning towards the left normal puts the gap on the right.
+  const float side = turn > 0 ? -1.0f : 1.0f;
+  const Vec2 o0 = leftOf(d0) * side, o1 = leftOf(d1) * side;
+  const float d = r * side;  // across offset of the outer rim (sign = side)
+  const Vec2 a = p + o0 * r, b = p + o1 * r;
+  switch (s.join) {
+    case LineJoin::Round: {
+      float sweep = angleOf(o1) - angleOf(o0);
+      while (sweep > kPi) sweep -= 2 * kPi;
+      while (sweep < -kPi) sweep += 2 * kPi;
+      fan(em, p, angleOf(o0), sweep, r, d);
+      return;
+    }
+    case LineJoin::Miter: {
+      const Vec2 m = o0 + o1;
+      const float ml = length(m);
+      if (ml > 1e-6f) {
+        const Vec2 mu = m * (1.0f / ml);
+        const float cosHalf = dot(mu, o0);
+        const float tip = r / std::max(cosHalf, 1e-6f);
+        const float hw = std::max(s.halfWidth, 1e-6f);
+        if (tip / hw <= s.miterLimit || tip - r < 0.5f) {
+          const Vec2 t = p + mu * tip;
+          // The tip lies on both outer edge lines, so its across offset is
+          // the rim's for either half of the wedge.
+          em.triangle(p, 0, a, d, t, d);
+          em.triangle(p, 0, t, d, b, d);
+          return;
+        }
+      }
+      [[fallthrough]];
+    }
+    case LineJoin::Bevel:
+      em.triangle(p, 0, a, d, b, d);
+      return;
+  }
+}
+
+// Round cap: the half disc beyond the end at p, facing direction dir.
+void roundCap(Emitter& em, Vec2 p, Vec2 dir, float r) {
+  const Vec2 n = leftOf(dir);
+  // From the left edge round through the outward direction to the right.
+  const float a0 = angleOf(n);
+  const float sweep = cross(n, dir) > 0 ? kPi : -kPi;
+  fan(em, p, a0, sweep, r, r);
+}
+
+}  // namespace
+
+int roundSegments(float radians, float radius) {
+  if (radius <= 0.25f) return std::max(1, static_cast<int>(std::ceil(radians / (kPi / 2))));
+  const float step = 2.0f * std::acos(1.0f - 0.25f / radius);
+  return std::clamp(static_cast<int>(std::ceil(radians / std::max(step, 1e-3f))), 1, 256);
+}
+
+int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
+                std::vector<Vertex>& out) {
+  const std::size_t start = out.size();
+  const float aa = s.antialias ? 0.5f : 0.0f;
+  const float r = s.halfWidth + aa;  // geometry reaches this far from the centre line
+  // Without anti-aliasing the ramps never fall below 1 inside the geometry.
+  Emitter em{out, record, s.antialias ? r : r + kFar};
+  const float capExt = s.cap == LineCap::Square ? s.halfWidth : 0.0f;
+  const std::vector<Vec2>& pts = path.points();
+
+  for (const Contour& c : path.contours()) {
+    const Vec2* p = pts.data() + c.first;
+    const int n = c.count;
+    if (n == 1) {
+      // A lone point shows only with a cap that has extent.
+      if (s.cap == LineCap::Round) {
+        fan(em, p[0], 0, 2 * kPi, r, r);
+      } else if (s.cap == LineCap::Square) {
+        const float h = s.halfWidth + aa;
+        const Vec2 q = p[0];
+        const Vec2 c0 = q + Vec2{-h, -h}, c1 = q + Vec2{h, -h}, c2 = q + Vec2{h, h}, c3 = q + Vec2{-h, h};
+        em.vertex(c0, -r, r, -r);
+        em.vertex(c1, -r, r, r);
+        em.vertex(c2, r, r, r);
+        em.vertex(c0, -r, r, -r);
+        em.vertex(c2, r, r, r);
+        em.vertex(c3, r, r, -r);
+      }
+      continue;
+    }
+    const bool closed = c.closed && n > 2;
+    const int segments = closed ? n : n - 1;
+    for (int i = 0; i < segments; ++i) {
+      Vec2 a = p[i], b = p[(i + 1) % n];
+      const Vec2 dir = unit(b - a);
+      const Vec2 nl = leftOf(dir);
+      const float len = length(b - a);
+      // Along-ramp values at a and b: far from an end unless this segment
+      // carries a butt or square end.
+      float e1 = 1, da = 0, db = 0;
+      const bool startEnd = !closed && i == 0 && s.cap != LineCap::Round;
+      const bool finishEnd = !closed && i == segments - 1 && s.cap != LineCap::Round;
+      const float ext = capExt + aa;
+      if (startEnd && finishEnd) {
+        // One segment with two ends: the ramp peaks in its middle and
+        // reaches zero at both outermost edges of the geometry.
+        const float half = (len + 2 * ext) * 0.5f;
+        e1 = half;
+        da = -half;
+        db = half;
+        a = a - dir * ext;
+        b = b + dir * ext;
+      } else if (startEnd) {
+        e1 = kFar;
+        da = -kFar;
+        db = -kFar + len + ext;
+        a = a - dir * ext;
+      } else if (finishEnd) {
+        e1 = kFar;
+        db = kFar;
+        da = kFar - len - ext;
+        b = b + dir * ext;
+      }
+      if (!s.antialias && (startEnd || finishEnd)) e1 += kFar;
+      const Vec2 al = a + nl * r, ar = a - nl * r, bl = b + nl * r, br = b - nl * r;
+      em.vertex(al, r, e1, da);
+      em.vertex(ar, -r, e1, da);
+      em.vertex(br, -r, e1, db);
+      em.vertex(al, r, e1, da);
+      em.vertex(br, -r, e1, db);
+      em.vertex(bl, r, e1, db);
+    }
+    // Joins at every inner corner (and all corners of a closed contour).
+    const int firstJoin = closed ? 0 : 1;
+    const int lastJoin = closed ? n - 1 : n - 2;
+    for (int i = firstJoin; i <= lastJoin; ++i) {
+      const Vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+      join(em, s, cur, unit(cur - prev), unit(next - cur), r);
+    }
+    if (!closed && s.cap == LineCap::Round) {
+      roundCap(em, p[0], unit(p[0] - p[1]), r);
+      roundCap(em, p[n - 1], unit(p[n - 1] - p[n - 2]), r);
+    }
+  }
+  return static_cast<int>(out.size() - start);
+}
+
+}  // namespace vg::detail
