@@ -190,7 +190,7 @@ void Host::check(const char* call, Rule rule) {
   if (rule == Rule::MainThread && std::this_thread::get_id() != mainThread_)
     misuseLocked(name + " called from a thread other than the main thread");
   if (rule == Rule::NotInAudioCall && inAudioCall_)
-    misuseLocked(name + " called from inside process or a params flush");
+    misuseLocked(name + " called from the audio thread, inside process or a params flush");
 }
 
 }  // namespace host

@@ -163,7 +163,8 @@ class Host {
   void clearMisuse();
 
   // Kept up to date by Instance: the plug-in's state, the plug-in itself,
-  // and whether the host is inside process or a params flush.
+  // and whether the host is inside an audio-thread call (process, or a
+  // params flush while processing).
   Lifecycle lifecycle() const;
   void setLifecycle(Lifecycle state);
   void attach(const clapabi::Plugin* plugin);

@@ -35,13 +35,23 @@ std::unique_ptr<Instance> Instance::create(const Module& module, Host& host, std
   instance->plugin_ = plugin;
   host.attach(plugin);
   instance->setState(Lifecycle::Created);
-  const bool complete = plugin->desc != nullptr && plugin->init != nullptr &&
-                        plugin->activate != nullptr && plugin->deactivate != nullptr &&
-                        plugin->startProcessing != nullptr && plugin->stopProcessing != nullptr &&
-                        plugin->reset != nullptr && plugin->process != nullptr &&
-                        plugin->getExtension != nullptr && plugin->onMainThread != nullptr;
-  if (!complete) {
-    error = "the plug-in record for \"" + idText + "\" lacks its descriptor or a callback";
+  const struct {
+    bool present;
+    const char* name;
+  } parts[] = {{plugin->desc != nullptr, "descriptor"},
+               {plugin->init != nullptr, "init"},
+               {plugin->activate != nullptr, "activate"},
+               {plugin->deactivate != nullptr, "deactivate"},
+               {plugin->startProcessing != nullptr, "start-processing"},
+               {plugin->stopProcessing != nullptr, "stop-processing"},
+               {plugin->reset != nullptr, "reset"},
+               {plugin->process != nullptr, "process"},
+               {plugin->getExtension != nullptr, "get-extension"},
+               {plugin->onMainThread != nullptr, "on-main-thread"}};
+  for (const auto& part : parts) {
+    if (part.present) continue;
+    error = "the plug-in record for \"" + idText + "\" has no " + part.name +
+            (part.name == std::string_view("descriptor") ? "" : " callback");
     return nullptr;  // the destructor destroys the plug-in
   }
   if (!plugin->init(plugin)) {
@@ -192,9 +202,12 @@ std::optional<double> Instance::textToValue(clapabi::Id id, const std::string& t
 bool Instance::flush(const InputEventList& in, OutputEventList& out) {
   const auto* p = extension<clapabi::PluginParams>(clapabi::kExtParams);
   if (p == nullptr || p->flush == nullptr) return false;
-  host_.setInAudioCall(true);
+  // While processing, a flush runs on the audio thread; otherwise on the
+  // main thread.
+  const bool audio = state_ == Lifecycle::Processing;
+  if (audio) host_.setInAudioCall(true);
   p->flush(plugin_, in.clap(), out.clap());
-  host_.setInAudioCall(false);
+  if (audio) host_.setInAudioCall(false);
   return true;
 }
 
