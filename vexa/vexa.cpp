@@ -10,7 +10,10 @@
 
 namespace vexa {
 
-Vexa::Vexa(const clapabi::Host* host) : kit::Plugin(host, &descriptor(), paramTable()) {}
+// Qualified: inside the class, the base class's own descriptor() and paramTable()
+// would be found first.
+Vexa::Vexa(const clapabi::Host* host)
+    : kit::Plugin(host, &vexa::descriptor(), vexa::paramTable()) {}
 
 Vexa::~Vexa() = default;
 
