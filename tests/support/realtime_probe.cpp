@@ -28,7 +28,10 @@ Counts RealtimeScope::counts() const { return tCounts; }
 }  // namespace probe
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// Declared here because not every compiler ships the header that has it; the
+// sanitizer runtime provides it either way.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
 
 namespace probe {
 namespace {
