@@ -73,6 +73,28 @@ const CommandCase kCommands[] = {
        const auto m = h.menu();
        return m.performs == 1 && m.lastAction == 42 && m.lastPerformTarget.id == tiny::kEcho;
      }},
+    {"params clear", tiny::kCmdParamsClear, clapabi::kExtParams,
+     [](const host::Host& h) {
+       const auto p = h.params();
+       return p.clears == 1 && p.lastClearId == tiny::kEcho &&
+              p.lastClearFlags == clapabi::kParamClearAutomations;
+     }},
+    {"resize hints changed", tiny::kCmdGuiHintsChanged, clapabi::kExtGui,
+     [](const host::Host& h) { return h.gui().resizeHintsChanged == 1; }},
+    {"request show", tiny::kCmdGuiRequestShow, clapabi::kExtGui,
+     [](const host::Host& h) { return h.gui().showRequests == 1; }},
+    {"request hide", tiny::kCmdGuiRequestHide, clapabi::kExtGui,
+     [](const host::Host& h) { return h.gui().hideRequests == 1; }},
+    {"gui closed", tiny::kCmdGuiClosed, clapabi::kExtGui,
+     [](const host::Host& h) { return h.gui().closed == 1 && h.gui().lastClosedWasDestroyed; }},
+    {"menu can popup", tiny::kCmdMenuCanPopup, clapabi::kExtContextMenu,
+     [](const host::Host& h) { return h.menu().canPopups == 1; }},
+    {"menu popup", tiny::kCmdMenuPopup, clapabi::kExtContextMenu,
+     [](const host::Host& h) {
+       const auto m = h.menu();
+       return m.popups == 1 && m.lastPopupScreen == 1 && m.lastPopupX == 120 &&
+              m.lastPopupY == 80 && m.lastPopupTarget.id == tiny::kEcho;
+     }},
     {"request restart", tiny::kCmdRequestRestart, nullptr,
      [](const host::Host& h) { return h.requests().restart == 1; }},
     {"request process", tiny::kCmdRequestProcess, nullptr,
@@ -126,11 +148,28 @@ TEST_F(HostTest, AWithheldExtensionIsAskedForButNeverCalled) {
   }
 }
 
-TEST_F(HostTest, GuiResizeGetsTheAnswerTheTestSets) {
-  for (bool answer : {true, false}) {
-    h.setGuiAnswers({answer, true, true});
-    command(tiny::kCmdRequestResize);
-    EXPECT_EQ(readout(tiny::kAnswer), answer ? 1.0 : 0.0);
+// Answers the test sets reach the plug-in: each command's answer, first
+// with the default answers, then with the opposite.
+TEST_F(HostTest, AnswersAreTheOnesTheTestSets) {
+  const struct {
+    int command;
+    bool byDefault;
+  } cases[] = {{tiny::kCmdRequestResize, true}, {tiny::kCmdGuiRequestShow, true},
+               {tiny::kCmdGuiRequestHide, true}, {tiny::kCmdMenuPerform, true},
+               {tiny::kCmdMenuCanPopup, false}, {tiny::kCmdMenuPopup, false}};
+  for (const auto& c : cases) {
+    command(c.command);
+    EXPECT_EQ(readout(tiny::kAnswer), c.byDefault ? 1.0 : 0.0) << c.command;
+  }
+  h.setGuiAnswers({false, false, false});
+  host::MenuAnswers menu;
+  menu.perform = false;
+  menu.canPopup = true;
+  menu.popup = true;
+  h.setMenuAnswers(menu);
+  for (const auto& c : cases) {
+    command(c.command);
+    EXPECT_EQ(readout(tiny::kAnswer), c.byDefault ? 0.0 : 1.0) << c.command;
   }
   EXPECT_EQ(h.gui().resizeRequests, 2);
 }

@@ -39,7 +39,7 @@ TEST(InfoReport, ShowsWhatAHostSeesOfEveryPlugin) {
       "  0   Command",
       "automatable, stepped",
       "\"0.000 u\"",
-      "\"20.000 u\"",
+      "\"30.000 u\"",
       "\"1000.000 smp\"",
       "Readouts / Faults",
       "read-only",
@@ -47,6 +47,9 @@ TEST(InfoReport, ShowsWhatAHostSeesOfEveryPlugin) {
       "Plug-in test.tiny.rude",
       "Host notes (calls against the standard)",
       "request_callback called from inside the factory's create",
+      // A plug-in that cannot be created is named, after the others.
+      "Plug-in test.tiny.noinit",
+      "  Cannot be created: init of plug-in \"test.tiny.noinit\" returned false",
   };
   for (const char* line : lines) EXPECT_TRUE(has(text, line)) << line << "\n---\n" << text;
 }

@@ -125,6 +125,30 @@ TEST_F(MisuseTest, TimersLeftAtDestructionAreRecorded) {
       << joined(h.misuse());
 }
 
+// Calls the host can see are wrong whatever the plug-in: made straight on
+// the host record here.
+TEST(MisuseDirect, NullArgumentsAndCallsAfterDestructionAreRecorded) {
+  host::Host h;
+  const clapabi::Host* record = h.clap();
+  EXPECT_EQ(record->getExtension(record, nullptr), nullptr);
+  const auto* timers = static_cast<const clapabi::HostTimerSupport*>(
+      record->getExtension(record, clapabi::kExtTimerSupport));
+  EXPECT_FALSE(timers->registerTimer(record, 10, nullptr));
+  const auto* menu = static_cast<const clapabi::HostContextMenu*>(
+      record->getExtension(record, clapabi::kExtContextMenu));
+  EXPECT_FALSE(menu->populate(record, nullptr, nullptr));
+  h.setLifecycle(host::Lifecycle::Destroyed);
+  record->requestRestart(record);
+  const std::vector<std::string> expected = {
+      "get_extension called with a null id",
+      "timer-support.register_timer called with a null id pointer",
+      "context-menu.populate called without a target or a usable builder",
+      "request_restart called after the plug-in was destroyed",
+  };
+  EXPECT_EQ(h.misuse(), expected);
+  EXPECT_EQ(h.requests().restart, 1) << "recorded all the same";
+}
+
 TEST(MisuseRude, HostCallsInCreateOverlongTextsAndUnterminatedNamesAreRecorded) {
   std::string error;
   auto module = host::Module::load(TINY_MODULE, error);

@@ -58,7 +58,7 @@ struct ParamRow {
   std::uint32_t flags;
 };
 const ParamRow kRows[tiny::kParamCount] = {
-    {tiny::kCommand, "Command", 0, 20, 0, kParamIsStepped | kParamIsAutomatable},
+    {tiny::kCommand, "Command", 0, 30, 0, kParamIsStepped | kParamIsAutomatable},
     {tiny::kLatency, "Latency", 0, 1000, 0, kParamIsStepped | kParamIsAutomatable},
     {tiny::kEcho, "Echo", 0, 1, 0, kParamIsAutomatable},
     {tiny::kFaults, "Faults", 0, 1e9, 0, kParamIsReadonly},
@@ -140,14 +140,39 @@ void runCommand(Tiny& t, int command) {
       if (auto* g = hostExt<HostGui>(t, kExtGui))
         t.values[tiny::kAnswer] = g->requestResize(h, 640, 480) ? 1 : 0;
       break;
+    case tiny::kCmdParamsClear:
+      if (auto* p = hostExt<HostParams>(t, kExtParams)) p->clear(h, tiny::kEcho, kParamClearAutomations);
+      break;
+    case tiny::kCmdGuiHintsChanged:
+      if (auto* g = hostExt<HostGui>(t, kExtGui)) g->resizeHintsChanged(h);
+      break;
+    case tiny::kCmdGuiRequestShow:
+      if (auto* g = hostExt<HostGui>(t, kExtGui)) t.values[tiny::kAnswer] = g->requestShow(h) ? 1 : 0;
+      break;
+    case tiny::kCmdGuiRequestHide:
+      if (auto* g = hostExt<HostGui>(t, kExtGui)) t.values[tiny::kAnswer] = g->requestHide(h) ? 1 : 0;
+      break;
+    case tiny::kCmdGuiClosed:
+      if (auto* g = hostExt<HostGui>(t, kExtGui)) g->closed(h, true);
+      break;
     case tiny::kCmdMenuPopulate:
-    case tiny::kCmdMenuPerform: {
+    case tiny::kCmdMenuPerform:
+    case tiny::kCmdMenuCanPopup:
+    case tiny::kCmdMenuPopup: {
       auto* m = hostExt<HostContextMenu>(t, kExtContextMenu);
       if (m == nullptr) m = hostExt<HostContextMenu>(t, kExtContextMenuDraft);
       if (m == nullptr) break;
       const ContextMenuTarget target{kContextMenuTargetParam, tiny::kEcho};
       if (command == tiny::kCmdMenuPerform) {
         t.values[tiny::kAnswer] = m->perform(h, &target, 42) ? 1 : 0;
+        break;
+      }
+      if (command == tiny::kCmdMenuCanPopup) {
+        t.values[tiny::kAnswer] = m->canPopup(h) ? 1 : 0;
+        break;
+      }
+      if (command == tiny::kCmdMenuPopup) {
+        t.values[tiny::kAnswer] = m->popup(h, &target, 1, 120, 80) ? 1 : 0;
         break;
       }
       int added = 0;

@@ -39,6 +39,13 @@ enum Command : int {
   kCmdRequestResize = 12,
   kCmdMenuPopulate = 13,
   kCmdMenuPerform = 14,
+  kCmdParamsClear = 15,
+  kCmdGuiHintsChanged = 16,
+  kCmdGuiRequestShow = 17,
+  kCmdGuiRequestHide = 18,
+  kCmdGuiClosed = 19,
+  kCmdMenuCanPopup = 20,
+  kCmdMenuPopup = 21,
 };
 
 }  // namespace tiny

@@ -181,7 +181,10 @@ bool describePlugin(const host::Module& module, const clapabi::PluginDescriptor&
   describeDescriptor(d, out);
 
   auto instance = host::Instance::create(module, h, id, error);
-  if (!instance) return false;
+  if (!instance) {
+    out += "\n  Cannot be created: " + error + "\n";
+    return false;
+  }
   describeAudioPorts(*instance, out);
   describeNotePorts(*instance, out);
 
@@ -270,9 +273,11 @@ bool report(const host::Module& module, std::string& text, std::string& error,
       text += "\nPlug-in at index " + std::to_string(i) + ": no descriptor\n";
       continue;
     }
-    if (!describePlugin(module, *d, options, text, error)) return false;
+    // A plug-in that cannot be created does not hide the others.
+    std::string failure;
+    if (!describePlugin(module, *d, options, text, failure) && error.empty()) error = failure;
   }
-  return true;
+  return error.empty();
 }
 
 }  // namespace info

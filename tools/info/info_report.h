@@ -16,9 +16,9 @@ struct ReportOptions {
   std::uint32_t maxFrames = 4096;
 };
 
-// The report of every plug-in the module's factory lists. False with a
-// message when a plug-in cannot be created; the text then holds what was
-// gathered before.
+// The report of every plug-in the module's factory lists. False with the
+// first failure's message when a plug-in cannot be created; the text still
+// reports every plug-in, that one included.
 bool report(const host::Module& module, std::string& text, std::string& error,
             const ReportOptions& options = {});
 
