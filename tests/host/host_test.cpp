@@ -103,22 +103,25 @@ const CommandCase kCommands[] = {
      [](const host::Host& h) { return h.requests().callback == 1; }},
 };
 
+// Sends one command through a main-thread flush.
+void sendCommand(host::Instance& plugin, int command) {
+  host::InputEventList in;
+  in.add(host::makeParamValue(0, tiny::kCommand, command));
+  host::OutputEventList out;
+  ASSERT_TRUE(plugin.flush(in, out));
+}
+
 TEST_F(HostTest, EachHostCallIsRecordedWithItsArguments) {
   for (const CommandCase& c : kCommands) {
     SCOPED_TRACE(c.what);
     host::Host fresh;
     auto plugin = host::Instance::create(*module, fresh, tiny::kCopyId, error);
     ASSERT_TRUE(plugin) << error;
-    host::InputEventList in;
-    in.add(host::makeParamValue(0, tiny::kCommand, c.command));
-    host::OutputEventList out;
-    ASSERT_TRUE(plugin->flush(in, out));
+    sendCommand(*plugin, c.command);
     EXPECT_TRUE(c.recorded(fresh));
     if (c.command == tiny::kCmdTimerRegister) {
       // Unregistered again, so the destruction below leaves no timer behind.
-      in.clear();
-      in.add(host::makeParamValue(0, tiny::kCommand, tiny::kCmdTimerUnregister));
-      ASSERT_TRUE(plugin->flush(in, out));
+      sendCommand(*plugin, tiny::kCmdTimerUnregister);
       EXPECT_TRUE(fresh.timers().active.empty());
     }
     plugin.reset();
@@ -137,10 +140,7 @@ TEST_F(HostTest, AWithheldExtensionIsAskedForButNeverCalled) {
     EXPECT_FALSE(fresh.offers(c.extension));
     auto plugin = host::Instance::create(*module, fresh, tiny::kCopyId, error);
     ASSERT_TRUE(plugin) << error;
-    host::InputEventList in;
-    in.add(host::makeParamValue(0, tiny::kCommand, c.command));
-    host::OutputEventList out;
-    ASSERT_TRUE(plugin->flush(in, out));
+    sendCommand(*plugin, c.command);
     EXPECT_FALSE(c.recorded(fresh));
     EXPECT_GE(fresh.extensionQueries(c.extension), 1);
     fresh.offer(c.extension, true);

@@ -49,28 +49,28 @@ clapabi::BeatTime fixedPoint(double x) {
 
 }  // namespace
 
-clapabi::EventParamValue makeParamValue(std::uint32_t time, clapabi::Id param, double value) {
-  clapabi::EventParamValue e{};
-  e.header = header(sizeof(e), time, clapabi::kEventParamValue);
+// Value and modulation events share their layout up to the number.
+template <class Event>
+Event paramEvent(std::uint16_t type, std::uint32_t time, clapabi::Id param) {
+  Event e{};
+  e.header = header(sizeof(e), time, type);
   e.paramId = param;
   e.cookie = nullptr;
   e.noteId = -1;
   e.portIndex = -1;
   e.channel = -1;
   e.key = -1;
+  return e;
+}
+
+clapabi::EventParamValue makeParamValue(std::uint32_t time, clapabi::Id param, double value) {
+  auto e = paramEvent<clapabi::EventParamValue>(clapabi::kEventParamValue, time, param);
   e.value = value;
   return e;
 }
 
 clapabi::EventParamMod makeParamMod(std::uint32_t time, clapabi::Id param, double amount) {
-  clapabi::EventParamMod e{};
-  e.header = header(sizeof(e), time, clapabi::kEventParamMod);
-  e.paramId = param;
-  e.cookie = nullptr;
-  e.noteId = -1;
-  e.portIndex = -1;
-  e.channel = -1;
-  e.key = -1;
+  auto e = paramEvent<clapabi::EventParamMod>(clapabi::kEventParamMod, time, param);
   e.amount = amount;
   return e;
 }
