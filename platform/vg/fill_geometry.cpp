@@ -109,7 +109,9 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
     const int first = static_cast<int>(flat.size());
     flat.insert(flat.end(), pts.begin() + c.first, pts.begin() + c.first + c.count);
     float area = signedArea(flat.data() + first, c.count);
-    const bool wantPositive = c.forced == Contour::Forced::Solid;
+    // Solid is the turning sense rect() and ellipse() trace (counter-
+    // clockwise on screen, a negative shoelace area in y-down pixels).
+    const bool wantPositive = c.forced == Contour::Forced::Hole;
     if (c.forced != Contour::Forced::None && (area > 0) != wantPositive) {
       std::reverse(flat.begin() + first, flat.end());
       area = -area;
