@@ -496,6 +496,7 @@ void entryDeinit() { trace("deinit"); }
 const void* entryFactory(const char* id) {
 #ifdef TINY_NO_FACTORY
   (void)id;
+  (void)kFactory;
   return nullptr;
 #else
   return std::strcmp(id, kPluginFactoryId) == 0 ? &kFactory : nullptr;
