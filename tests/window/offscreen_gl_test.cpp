@@ -1,6 +1,7 @@
+// gtest first: the X11 headers define macros (None, Bool) that clash with it.
+#include <gtest/gtest.h>
 #include "platform/window/offscreen_gl.h"
 
-#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
 #include <array>

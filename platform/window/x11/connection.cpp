@@ -23,6 +23,11 @@ void ErrorTrap::sync() {
   if (XNextRequest(display_) - 1 > XLastKnownRequestProcessed(display_)) XSync(display_, False);
 }
 
+void ErrorTrap::forget(Display* display) {
+  for (ErrorTrap* t = innermost; t != nullptr; t = t->outer_)
+    if (t->display_ == display) t->display_ = nullptr;
+}
+
 bool ErrorTrap::failed() {
   sync();
   return failed_;
@@ -53,7 +58,7 @@ Connection::Connection(Display* display) : display_(display), screen_(DefaultScr
 Connection::~Connection() {
   ErrorTrap trap(display_);
   XCloseDisplay(display_);
-  trap.forgetDisplay();
+  ErrorTrap::forget(display_);
 }
 
 }  // namespace native::x11

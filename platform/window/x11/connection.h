@@ -27,8 +27,9 @@ class ErrorTrap {
   // whether any of them failed since the trap was made (or last cleared).
   bool failed();
   void clear() { failed_ = false; }
-  // The display has been closed: the destructor must not talk to it.
-  void forgetDisplay() { display_ = nullptr; }
+  // The display has been closed: no trap may talk to it any more (traps of
+  // an event loop that a handler's unrealise ended from inside still live).
+  static void forget(Display* display);
 
  private:
   static int onError(Display* display, XErrorEvent* error);
@@ -52,7 +53,7 @@ class Connection {
 
   Display* display() const { return display_; }
   int screen() const { return screen_; }
-  Window root() const { return RootWindow(display_, screen_); }
+  ::Window root() const { return RootWindow(display_, screen_); }
 
  private:
   explicit Connection(Display* display);

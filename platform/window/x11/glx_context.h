@@ -1,5 +1,8 @@
 #pragma once
 // Frame-buffer configuration and OpenGL 3.3 core-profile contexts on GLX.
+// The project's GL header goes first: GL/glx.h includes GL/gl.h itself.
+#include "platform/window/gl.h"
+
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 

@@ -9,6 +9,7 @@ namespace {
 class X11OffscreenGl final : public OffscreenGl {
  public:
   ~X11OffscreenGl() override {
+    if (connection_ == nullptr) return;  // no display was there to open
     Display* display = connection_->display();
     x11::ErrorTrap trap(display);
     if (context_ != nullptr) {
