@@ -1,0 +1,28 @@
+// A one-pole glide towards a target, snapping onto it once close, so that a
+// settled value is exactly the target and costs nothing to compare.
+#pragma once
+
+#include <cmath>
+
+namespace vexa::dsp {
+
+// One-pole coefficient for a time constant in milliseconds at a rate.
+inline double onePoleCoefficient(double milliseconds, double sampleRate) {
+  return 1.0 - std::exp(-1000.0 / (milliseconds * sampleRate));
+}
+
+struct Smoother {
+  float coef = 1.0f;  // 1 before activation: a step reaches the target at once
+  float current = 0.0f;
+  float target = 0.0f;
+
+  float step() {
+    current = current + (target - current) * coef;
+    if (std::fabs(target - current) < 0.0001f) current = target;
+    return current;
+  }
+
+  void jump() { current = target; }
+};
+
+}  // namespace vexa::dsp
