@@ -10,9 +10,19 @@
 
 namespace vgtest {
 
+namespace {
+
+// One GL context serves every test of the process.
+native::OffscreenGl* sharedGl() {
+  static std::unique_ptr<native::OffscreenGl> gl = native::OffscreenGl::create();
+  return gl.get();
+}
+
+}  // namespace
+
 bool Canvas::open(int width, int height, int flags) {
-  gl_ = native::OffscreenGl::create();
-  if (!gl_) return false;
+  gl_ = sharedGl();
+  if (gl_ == nullptr || !gl_->makeCurrent()) return false;
   ctx_ = vg::Context::create(flags);
   if (!ctx_) return false;
   fb_ = vg::Framebuffer::create(*ctx_, width, height, vg::kImageFlipY);

@@ -47,7 +47,7 @@ class Canvas {
 
  private:
   void readBack();
-  std::unique_ptr<native::OffscreenGl> gl_;
+  native::OffscreenGl* gl_ = nullptr;  // shared, owned elsewhere
   std::unique_ptr<vg::Context> ctx_;
   std::unique_ptr<vg::Framebuffer> fb_;
   int width_ = 0, height_ = 0;
