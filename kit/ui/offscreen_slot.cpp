@@ -1,0 +1,52 @@
+#include "kit/ui/offscreen_slot.h"
+
+#include "platform/window/gl.h"
+
+#include "platform/vg/vg.h"
+
+namespace kit::ui {
+
+OffscreenSlot::OffscreenSlot() = default;
+OffscreenSlot::~OffscreenSlot() = default;
+
+void OffscreenSlot::rememberDefault() {
+  if (!defaultFramebuffer_) defaultFramebuffer_ = vg::Framebuffer::currentBinding();
+}
+
+bool OffscreenSlot::ensure(vg::Context& ctx, int width, int height) {
+  rememberDefault();
+  if (framebuffer_ && width_ == width && height_ == height) return true;
+  release();
+  framebuffer_ = vg::Framebuffer::create(ctx, width, height, vg::kImageFlipY);
+  if (!framebuffer_) return false;
+  width_ = width;
+  height_ = height;
+  framebuffer_->bind();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  vg::Framebuffer::bindFramebuffer(*defaultFramebuffer_);
+  return true;
+}
+
+void OffscreenSlot::bind() {
+  rememberDefault();
+  if (framebuffer_) framebuffer_->bind();
+}
+
+void OffscreenSlot::unbind() {
+  rememberDefault();
+  vg::Framebuffer::bindFramebuffer(*defaultFramebuffer_);
+}
+
+std::optional<int> OffscreenSlot::image() const {
+  if (!framebuffer_) return std::nullopt;
+  return framebuffer_->image();
+}
+
+void OffscreenSlot::release() {
+  framebuffer_.reset();
+  width_ = 0;
+  height_ = 0;
+}
+
+}  // namespace kit::ui
