@@ -1,0 +1,160 @@
+// The engine's cost at 48 kHz on stereo noise in 512-frame blocks, for the
+// settings that matter: everything off, the default (band 1), three bands,
+// three bands in HQ, and three bands in HQ with width. Each benchmark reports
+// `core_pct`: CPU time per second of audio as a percent of one core.
+//
+// Engine/... calls the engine directly; Module/... drives the built module
+// through the test host's real process call, as a host would.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/plugin/denormal_guard.h"
+#include "tools/host/audio_buffers.h"
+#include "tools/host/events.h"
+#include "tools/host/host.h"
+#include "tools/host/instance.h"
+#include "tools/host/module.h"
+#include "vexa/dsp/engine.h"
+#include "vexa/param_ids.h"
+#include "vexa/param_table.h"
+
+namespace {
+
+using vexa::dsp::Engine;
+using vexa::dsp::ParamValues;
+
+constexpr double kRate = 48000.0;
+constexpr std::uint32_t kBlock = 512;
+
+enum Setting { AllOff, Default, ThreeBands, ThreeBandsHq, ThreeBandsHqWidth };
+
+ParamValues setting(Setting s) {
+  ParamValues p{};
+  for (const kit::ParamInfo& row : vexa::paramTable()) p[row.id] = row.def;
+  if (s == AllOff) p[vexa::bandParam(0, vexa::kBandOn)] = 0;
+  if (s >= ThreeBands) {
+    for (int b = 0; b < vexa::kBandCount; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
+  }
+  if (s >= ThreeBandsHq) p[vexa::kHq] = 1;
+  if (s == ThreeBandsHqWidth) p[vexa::kWidth] = 60;
+  return p;
+}
+
+// Full-scale noise, the same on every run.
+std::vector<float> noise(std::size_t n, std::uint32_t seed) {
+  std::vector<float> v(n);
+  std::uint32_t x = seed;
+  for (float& s : v) {
+    x = x * 1664525u + 1013904223u;
+    s = static_cast<float>(static_cast<std::int32_t>(x)) / 2147483648.0f;
+  }
+  return v;
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// CPU seconds per second of audio, in percent of one core, over the timed
+// loop that started at cpuStart.
+void reportCorePercent(benchmark::State& state, double cpuStart) {
+  const double cpu = threadCpuSeconds() - cpuStart;
+  const double audio = static_cast<double>(state.iterations()) * kBlock / kRate;
+  state.counters["core_pct"] = 100.0 * cpu / audio;
+}
+
+void engineBench(benchmark::State& state, Setting s) {
+  const ParamValues p = setting(s);
+  auto engine = std::make_unique<Engine>();
+  engine->activate(kRate, p);
+  // A second of audio cycled through, so the input is not the same block.
+  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
+  std::vector<float> outL(kBlock), outR(kBlock);
+  kit::DenormalGuard guard;  // as the framework sets it for every process call
+  std::size_t offset = 0;
+  const double cpuStart = threadCpuSeconds();
+  for (auto _ : state) {
+    engine->process(&left[offset], &right[offset], outL.data(), outR.data(), kBlock, p);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    offset = (offset + kBlock) % left.size();
+  }
+  reportCorePercent(state, cpuStart);
+}
+
+void moduleBench(benchmark::State& state, Setting s) {
+  std::string error;
+  const auto module = host::Module::load(KIT_VEXA_MODULE, error);
+  if (!module) {
+    state.SkipWithError(("module: " + error).c_str());
+    return;
+  }
+  host::Host hostSide;
+  auto instance = host::Instance::create(*module, hostSide, "io.vmo.vexa", error);
+  if (!instance) {
+    state.SkipWithError(("instance: " + error).c_str());
+    return;
+  }
+  // The setting goes in before activation, which latches HQ.
+  const ParamValues p = setting(s);
+  host::InputEventList events;
+  for (std::uint32_t id = 0; id < vexa::kParamCount; ++id)
+    events.add(host::makeParamValue(0, id, p[id]));
+  host::OutputEventList ignored;
+  if (!instance->flush(events, ignored) || !instance->activate(kRate, 1, kBlock) ||
+      !instance->startProcessing()) {
+    state.SkipWithError("the module refused the setting or activation");
+    return;
+  }
+  host::AudioBuffers buffers = host::AudioBuffers::stereo(kBlock);
+  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
+  std::size_t offset = 0;
+  const double cpuStart = threadCpuSeconds();
+  for (auto _ : state) {
+    // A host fills its buffers too; the copy costs little beside the call.
+    std::copy_n(&left[offset], kBlock, buffers.input(0, 0).data());
+    std::copy_n(&right[offset], kBlock, buffers.input(0, 1).data());
+    offset = (offset + kBlock) % left.size();
+    instance->process(buffers.process());
+    benchmark::DoNotOptimize(buffers.output(0, 0).data());
+  }
+  reportCorePercent(state, cpuStart);
+}
+
+struct Named {
+  const char* name;
+  Setting setting;
+};
+constexpr std::array<Named, 5> kSettings = {{{"all_off", AllOff},
+                                             {"default_band1", Default},
+                                             {"three_bands", ThreeBands},
+                                             {"three_bands_hq", ThreeBandsHq},
+                                             {"three_bands_hq_width", ThreeBandsHqWidth}}};
+
+// Other work on the machine only ever adds time: with repetitions, the
+// minimum is the figure to quote.
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+const bool kRegistered = [] {
+  for (const Named& n : kSettings) {
+    benchmark::RegisterBenchmark((std::string("Engine/") + n.name).c_str(), engineBench, n.setting)
+        ->ComputeStatistics("min", minimum);
+    benchmark::RegisterBenchmark((std::string("Module/") + n.name).c_str(), moduleBench, n.setting)
+        ->ComputeStatistics("min", minimum);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
