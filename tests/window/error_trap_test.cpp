@@ -2,9 +2,8 @@
 // else's connection still reach the handler its owner installed.
 // gtest first: the X11 headers define macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
+
 #include "platform/window/x11/connection.h"
-
-
 #include "tests/window/window_test_support.h"
 
 namespace {

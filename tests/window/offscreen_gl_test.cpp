@@ -1,22 +1,15 @@
+// The offscreen context that tools, tests and benchmarks draw with.
 // gtest first: the X11 headers define macros (None, Bool) that clash with it.
 #include <gtest/gtest.h>
-#include "platform/window/offscreen_gl.h"
-
-#include <X11/Xlib.h>
 
 #include <array>
 #include <cstdint>
 
 #include "platform/window/gl.h"
+#include "platform/window/offscreen_gl.h"
+#include "tests/window/window_test_support.h"
 
 namespace {
-
-bool displayAvailable() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
-}
 
 // Draws into a framebuffer object of its own, the way the vector-graphics
 // layer and the screenshot code use the context.
@@ -45,7 +38,7 @@ std::array<std::uint8_t, 4> clearFramebufferAndRead(float r, float g, float b) {
 class OffscreenGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!displayAvailable()) GTEST_SKIP() << "no X display";
+    if (window_test::testDisplay() == nullptr) GTEST_SKIP() << "no X display";
   }
 };
 

@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/gl.h"  // before GL/glx.h, which brings GL/gl.h of its own
+// The project's GL header before GL/glx.h, which brings GL/gl.h of its own.
+#include "platform/window/gl.h"
 #include <GL/glx.h>
+
 #include "platform/window/offscreen_gl.h"
 #include "platform/window/window.h"
 #include "tests/window/window_test_support.h"

@@ -1,5 +1,9 @@
 #include "platform/window/x11/connection.h"
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 namespace native::x11 {
 namespace {
 ErrorTrap* innermost = nullptr;
@@ -48,7 +52,17 @@ int ErrorTrap::onError(Display* display, XErrorEvent* error) {
 }
 
 std::unique_ptr<Connection> Connection::open() {
-  Display* display = XOpenDisplay(nullptr);
+  // A server too busy to accept (its listen queue is full: EAGAIN) or in
+  // the middle of resetting after its last client left (ECONNRESET) is
+  // worth a few short retries. Any other failure (no server, no DISPLAY,
+  // refused) is final at once.
+  Display* display = nullptr;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    errno = 0;
+    display = XOpenDisplay(nullptr);
+    if (display != nullptr || (errno != EAGAIN && errno != ECONNRESET)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (display == nullptr) return nullptr;
   return std::unique_ptr<Connection>(new Connection(display));
 }
