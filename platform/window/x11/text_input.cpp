@@ -71,7 +71,12 @@ std::string keySymbolText(KeySym symbol) {
   // bit carry any other Unicode code point in their low bits.
   if ((symbol >= 0x20 && symbol <= 0x7e) || (symbol >= 0xa0 && symbol <= 0xff))
     return utf8(static_cast<std::uint32_t>(symbol));
-  if ((symbol & 0xff000000) == 0x01000000) return utf8(static_cast<std::uint32_t>(symbol & 0x00ffffff));
+  if ((symbol & 0xff000000) == 0x01000000) {
+    const auto c = static_cast<std::uint32_t>(symbol & 0x00ffffff);
+    // Surrogate halves are no characters; encoded they would be invalid UTF-8.
+    if (c >= 0xd800 && c <= 0xdfff) return {};
+    return utf8(c);
+  }
   return {};
 }
 
