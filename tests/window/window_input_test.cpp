@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <clocale>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,42 @@ namespace {
 using native::EventType;
 using native::Key;
 using window_test::Recorder;
+
+// Gives a spare key code the symbol for as long as it lives, as a keyboard
+// layout would.
+class SpareKey {
+ public:
+  explicit SpareKey(KeySym symbol) : display_(window_test::testDisplay()) {
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(display_, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    for (int code = maxCode; map != nullptr && code >= minCode && code_ == 0; --code) {
+      bool empty = true;
+      for (int i = 0; i < perCode; ++i) empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
+      if (empty) code_ = code;
+    }
+    if (map != nullptr) XFree(map);
+    if (code_ != 0) set(symbol);
+  }
+  ~SpareKey() {
+    if (code_ != 0) set(NoSymbol);
+  }
+  int code() const { return code_; }
+  void set(KeySym symbol) {
+    XChangeKeyboardMapping(display_, code_, 1, &symbol, 1);
+    XSync(display_, False);
+  }
+  void tap() {
+    XTestFakeKeyEvent(display_, static_cast<unsigned>(code_), True, CurrentTime);
+    XTestFakeKeyEvent(display_, static_cast<unsigned>(code_), False, CurrentTime);
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  int code_ = 0;
+};
 
 class WindowInputTest : public ::testing::Test {
  protected:
@@ -230,48 +267,57 @@ TEST_F(WindowInputTest, ModifiersShapeKeysAndText) {
 // Characters beyond ASCII arrive as UTF-8. The test gives a spare key code
 // each symbol in turn (as a keyboard layout would) and types it.
 TEST_F(WindowInputTest, NonAsciiTextArrivesAsUtf8) {
-  Display* d = window_test::testDisplay();
-  int minCode = 0, maxCode = 0;
-  XDisplayKeycodes(d, &minCode, &maxCode);
-  int perCode = 0;
-  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
-  ASSERT_NE(map, nullptr);
-  int spare = 0;
-  for (int code = maxCode; code >= minCode && spare == 0; --code) {
-    bool empty = true;
-    for (int i = 0; i < perCode; ++i) empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
-    if (empty) spare = code;
-  }
-  XFree(map);
-  if (spare == 0) GTEST_SKIP() << "no spare key code";
-
+  SpareKey spare(NoSymbol);
+  if (spare.code() == 0) GTEST_SKIP() << "no spare key code";
   takeFocus();
   struct Case {
     KeySym symbol;
     std::string text;
   };
   const Case cases[] = {
-      {XK_eacute, "\xc3\xa9"},          // é, Latin-1
-      {XK_ssharp, "\xc3\x9f"},          // ß
-      {0x10020ac, "\xe2\x82\xac"},      // €, a Unicode key symbol
+      {XK_eacute, "\xc3\xa9"},         // é, Latin-1
+      {XK_ssharp, "\xc3\x9f"},         // ß
+      {0x10020ac, "\xe2\x82\xac"},     // €, a Unicode key symbol
       {0x101f600, "\xf0\x9f\x98\x80"}  // an emoji, beyond the basic plane
   };
   for (const Case& c : cases) {
-    KeySym symbol = c.symbol;
-    XChangeKeyboardMapping(d, spare, 1, &symbol, 1);
-    XSync(d, False);
+    spare.set(c.symbol);
     window_test::pumpFor(*window_, 20);  // the mapping change reaches the window first
     recorder_.clear();
-    XTestFakeKeyEvent(d, static_cast<unsigned>(spare), True, CurrentTime);
-    XTestFakeKeyEvent(d, static_cast<unsigned>(spare), False, CurrentTime);
-    XSync(d, False);
-    ASSERT_TRUE(waitFor(EventType::Text)) << "symbol " << std::hex << c.symbol << ", " << std::dec
-                                          << recorder_.count(EventType::KeyDown) << " key presses";
+    spare.tap();
+    ASSERT_TRUE(waitFor(EventType::Text)) << "symbol " << std::hex << c.symbol;
     EXPECT_EQ(recorder_.only({EventType::Text})[0].text, c.text) << "symbol " << std::hex << c.symbol;
   }
-  KeySym none = NoSymbol;
-  XChangeKeyboardMapping(d, spare, 1, &none, 1);
-  XSync(d, False);
+}
+
+// A dead key and a letter compose one character, through the input method
+// of the locale that the host process has set.
+TEST(WindowCompose, DeadKeyAndLetterComposeOneCharacter) {
+  if (window_test::testDisplay() == nullptr) GTEST_SKIP() << "no X display";
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no UTF-8 locale";
+  SpareKey dead(XK_dead_acute);
+  if (dead.code() == 0) GTEST_SKIP() << "no spare key code";
+  Recorder recorder;
+  const ::Window host = window_test::makeHostWindow(0, 0, 300, 200);
+  auto window = window_test::openWindow(recorder, host);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->grabFocus());
+  ASSERT_TRUE(window_test::pumpUntil(*window, [&] { return recorder.count(EventType::FocusGained) > 0; }));
+  window_test::pumpFor(*window, 20);
+  recorder.clear();
+
+  dead.tap();
+  window_test::pressKey(XK_e, true);
+  window_test::pressKey(XK_e, false);
+  ASSERT_TRUE(window_test::pumpUntil(*window, [&] { return recorder.count(EventType::Text) > 0; }));
+  window_test::pumpFor(*window, 30);
+  const auto texts = recorder.only({EventType::Text});
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "\xc3\xa9");
+  window.reset();
+  XDestroyWindow(window_test::testDisplay(), host);
+  std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST_F(WindowInputTest, FocusIsTakenAndHandedBackToTheHost) {
@@ -310,11 +356,11 @@ TEST_F(WindowInputTest, HiddenWindowCannotTakeTheFocus) {
   EXPECT_FALSE(window_->hasFocus());
 }
 
-// A handler may close its window from inside an event; the loop must stop
-// touching it at once.
+// A handler may close its window from inside an event, and again from the
+// Unrealise that this sends; the loop must stop touching the window at once.
 TEST_F(WindowInputTest, HandlerMayUnrealiseFromInsideAnEvent) {
   recorder_.also = [&](const native::Event& e) {
-    if (e.type == EventType::ButtonDown) window_->unrealise();
+    if (e.type == EventType::ButtonDown || e.type == EventType::Unrealise) window_->unrealise();
   };
   pointAt(20, 20);
   window_test::pressButton(1, true);

@@ -155,6 +155,7 @@ class X11Window final : public Window {
 
   std::unique_ptr<x11::Connection> connection_;
   ::Window window_ = None;
+  int screen_ = 0;
   Colormap colormap_ = None;
   GLXFBConfig config_ = nullptr;
   GLXWindow glxWindow_ = None;
@@ -164,6 +165,7 @@ class X11Window final : public Window {
   bool visible_ = false;
   bool exposePending_ = false;
   bool dispatching_ = false;
+  bool unrealising_ = false;
 };
 
 bool X11Window::realise() {
@@ -182,18 +184,19 @@ bool X11Window::realise() {
 
 bool X11Window::createWindow() {
   Display* d = display();
-  const int screen = connection_->screen();
   x11::ErrorTrap trap(d);
   ::Window parent = parent_ != None ? parent_ : connection_->root();
   XWindowAttributes parentAttributes;
   // A parent id that names no window fails here, as an error the trap keeps.
   if (!XGetWindowAttributes(d, parent, &parentAttributes) || trap.failed()) return false;
+  // Visual and colormap must come from the parent's screen.
+  screen_ = XScreenNumberOfScreen(parentAttributes.screen);
 
-  config_ = x11::chooseConfig(d, screen, x11::Surface::Window);
+  config_ = x11::chooseConfig(d, screen_, x11::Surface::Window);
   if (config_ == nullptr) return false;
   XVisualInfo* visual = glXGetVisualFromFBConfig(d, config_);
   if (visual == nullptr) return false;
-  colormap_ = XCreateColormap(d, connection_->root(), visual->visual, AllocNone);
+  colormap_ = XCreateColormap(d, parentAttributes.root, visual->visual, AllocNone);
   XSetWindowAttributes attributes{};
   attributes.colormap = colormap_;
   attributes.border_pixel = 0;
@@ -218,20 +221,23 @@ bool X11Window::createWindow() {
 bool X11Window::createContext() {
   Display* d = display();
   x11::ErrorTrap trap(d);
-  context_ = x11::createCoreContext(d, connection_->screen(), config_);
+  context_ = x11::createCoreContext(d, screen_, config_);
   if (context_ == nullptr) return false;
   glxWindow_ = glXCreateWindow(d, config_, window_, nullptr);
   if (trap.failed()) return false;
   x11::CurrentContext current(d, glxWindow_, context_);
   if (!current.ok() || !x11::currentContextIsCore33()) return false;
-  x11::disableSwapWait(d, connection_->screen(), glxWindow_);
+  x11::disableSwapWait(d, screen_, glxWindow_);
   return !trap.failed();
 }
 
 void X11Window::unrealise() {
-  if (!realised()) return;
+  // Also when the Unrealise handler itself asks for it again.
+  if (!realised() || unrealising_) return;
+  unrealising_ = true;
   sendWithContext(EventType::Unrealise);
-  if (realised()) destroyAll();  // the handler may have unrealised already
+  destroyAll();
+  unrealising_ = false;
 }
 
 void X11Window::destroyAll() {
