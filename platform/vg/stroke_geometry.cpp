@@ -35,13 +35,17 @@ Vec2 unit(Vec2 v) {
 Vec2 leftOf(Vec2 d) { return {-d.y, d.x}; }
 
 // A fan around c from direction a0 sweeping `sweep` radians, radius r; the
-// rim carries across-offset d.
+// rim carries across-offset d. The coverage ramp is linear inside each
+// triangle, so the rim sits a little outside the circle: that splits the
+// chord error evenly between too much and too little coverage.
 void fan(Emitter& em, Vec2 c, float a0, float sweep, float r, float d) {
   const int n = roundSegments(std::fabs(sweep), r);
-  Vec2 prev = c + Vec2{std::cos(a0), std::sin(a0)} * r;
+  const float k = std::cos(std::fabs(sweep) / static_cast<float>(n) * 0.5f);
+  const float rim = r * (1 + k) / (2 * k);
+  Vec2 prev = c + Vec2{std::cos(a0), std::sin(a0)} * rim;
   for (int i = 1; i <= n; ++i) {
     const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(n);
-    const Vec2 p = c + Vec2{std::cos(a), std::sin(a)} * r;
+    const Vec2 p = c + Vec2{std::cos(a), std::sin(a)} * rim;
     em.triangle(c, 0, prev, d, p, d);
     prev = p;
   }
@@ -105,8 +109,10 @@ void roundCap(Emitter& em, Vec2 p, Vec2 dir, float r) {
 }  // namespace
 
 int roundSegments(float radians, float radius) {
-  if (radius <= 0.25f) return std::max(1, static_cast<int>(std::ceil(radians / (kPi / 2))));
-  const float step = 2.0f * std::acos(1.0f - 0.25f / radius);
+  // A tenth of a pixel: the chord error shows in the coverage ramp.
+  constexpr float kSag = 0.1f;
+  if (radius <= kSag) return std::max(1, static_cast<int>(std::ceil(radians / (kPi / 2))));
+  const float step = 2.0f * std::acos(1.0f - kSag / radius);
   return std::clamp(static_cast<int>(std::ceil(radians / std::max(step, 1e-3f))), 1, 256);
 }
 
