@@ -6,12 +6,12 @@
 // Everything runs on the thread that created the window, with no thread of
 // its own and no waiting: the owner calls processEvents() from its timer and
 // the window calls its one handler from inside that call (and from realise()
-// and unrealise()). Each window has its own connection to the display, so
-// any number of windows may exist at once.
+// and unrealise()). The handler may call unrealise() but must not destroy
+// the Window object itself. Each window has its own connection to the
+// display, so any number of windows may exist at once.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace native {
@@ -101,8 +101,9 @@ class Window {
   static std::unique_ptr<Window> create();
   virtual ~Window() = default;
 
-  // Settings read by realise(); the size hints and the title also apply at
-  // once to a realised window.
+  // Settings read by realise(). The title, the minimum size and
+  // resizability also apply at once to a realised window; the default size
+  // does not (use setSize).
   virtual void setEventHandler(EventHandler handler) = 0;
   virtual void setTitle(std::string_view title) = 0;
   // The host's window (an X11 window id on X11) to live inside; 0, the
@@ -134,8 +135,8 @@ class Window {
   virtual std::uint32_t width() const = 0;
   virtual std::uint32_t height() const = 0;
 
-  // Asks for a frame: an Exposed event comes at the next processEvents() while the
-  // window is realised and shown.
+  // Asks for a frame: an Exposed event comes at the next processEvents()
+  // while the window is realised and shown. Several asks make one frame.
   virtual void postRedisplay() = 0;
   // Handles everything that has arrived, without waiting, then the pending
   // Exposed event if any.
@@ -149,7 +150,8 @@ class Window {
   virtual bool makeCurrent() = 0;
 
   // Takes the keyboard focus; false when the window is not realised or not
-  // viewable. It is taken without waiting for the server to confirm.
+  // viewable (shown, inside a shown parent). If the window goes away while
+  // it has the focus, the focus falls back to its parent.
   virtual bool grabFocus() = 0;
   // Whether the window has the keyboard focus now (asks the server).
   virtual bool hasFocus() const = 0;
