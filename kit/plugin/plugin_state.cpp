@@ -87,6 +87,15 @@ bool Plugin::loadStateText(std::string_view text) {
   for (const TextEntry& t : texts) {
     if (t.key != kOtherKey) continue;
     Snapshot other = snapshotFromText(unescapeText(t.value));
+    // Keep the other slot as a whole setting in the form we write ourselves:
+    // what the file leaves out is the setting just loaded, and a text that is
+    // no setting at all gives no other slot. Saved again, it reads back the
+    // same.
+    ParamStore scratch(params_.table());
+    for (const ParamInfo& row : params_.table()) scratch.setValue(row.id, params_.value(row.id));
+    std::vector<NumberEntry> ignored;
+    if (!readStateText(other.paramText, scratch, ignored, nullptr)) continue;
+    other.paramText = writeStateText(scratch, {}, {});
     // Values equal to the setting just loaded share its value objects.
     const Snapshot loaded = captureSnapshot(nullptr);
     for (SnapshotEntry& e : other.extras) {

@@ -35,14 +35,19 @@ Snapshot snapshotFromText(std::string_view text) {
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos, end - pos);
+    std::string_view raw = text.substr(pos, end - pos);
     pos = end + 1;
+    // Snapshot texts travel escaped, which drops every CR; dropping them here
+    // too makes a text read the same before and after a save.
+    std::string line;
+    for (char c : raw)
+      if (c != '\r') line += c;
     const std::size_t eq = line.find('=');
-    if (line.starts_with("text.") && eq != std::string_view::npos) {
+    if (line.starts_with("text.") && eq != std::string::npos) {
       s.extras.push_back({std::string(line.substr(5, eq - 5)),
                           std::make_shared<const std::string>(line.substr(eq + 1))});
     } else {
-      s.paramText.append(line);
+      s.paramText += line;
       s.paramText += '\n';
     }
   }

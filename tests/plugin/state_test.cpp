@@ -140,6 +140,32 @@ TEST_F(State, SavedComparisonComesBackWithEmptyHistories) {
   EXPECT_EQ(q.extraText, "back \\ slash \\n not a line break") << "escaped texts survive the trip";
 }
 
+TEST_F(State, AHandMadeOtherSlotIsKeptAsAWholeSetting) {
+  struct Case {
+    const char* other;  // the escaped value of kit.other
+    bool filled;
+  };
+  const Case cases[] = {
+      {"kit-state 1\\ngain=4\\n", true},  // partial: the rest is the loaded setting
+      {"kit-state 1\\r\\nte\rxt.product.notes=a\\ngain=2\\n", true},
+      {"not a setting\\ngain=1\\n", false},
+  };
+  for (const Case& c : cases) {
+    Product p(host.clap());
+    const std::string text =
+        std::string("kit-state 1\ndepth=20\nkit.ab=0\ntext.kit.other=") + c.other + "\n";
+    ASSERT_TRUE(p.loadStateText(text)) << c.other;
+    EXPECT_EQ(p.otherSlotFilled(), c.filled) << c.other;
+    const std::string saved = p.saveStateText();
+    Product q(host.clap());
+    ASSERT_TRUE(q.loadStateText(saved));
+    EXPECT_EQ(q.saveStateText(), saved) << c.other;
+    if (!c.filled) continue;
+    q.toggleAB();
+    EXPECT_EQ(q.params().value(kDepth), 20) << "left out of the other slot: as loaded";
+  }
+}
+
 TEST_F(State, StreamsOfAnyChunkSizeLoadTheSame) {
   Product source(host.clap());
   source.params().setValue(kFreq, 440);
