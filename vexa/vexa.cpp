@@ -1,7 +1,5 @@
 #include "vexa/vexa.h"
 
-#include <cstring>
-
 #include "vexa/descriptor.h"
 #include "vexa/factory_presets.h"
 #include "vexa/param_ids.h"
@@ -13,7 +11,8 @@ namespace vexa {
 // Qualified: inside the class, the base class's own descriptor() and paramTable()
 // would be found first.
 Vexa::Vexa(const clapabi::Host* host)
-    : kit::Plugin(host, &vexa::descriptor(), vexa::paramTable()) {}
+    : kit::Plugin(host, &vexa::descriptor(), vexa::paramTable()),
+      engine_(std::make_unique<dsp::Engine>()) {}
 
 Vexa::~Vexa() = default;
 
@@ -29,14 +28,20 @@ std::span<const kit::FactoryPreset> Vexa::factoryPresets() const {
 void Vexa::dice(std::uint32_t seed) { diceBands(*this, seed); }
 void Vexa::mutate(std::uint32_t seed) { mutateBands(*this, seed); }
 
-std::uint32_t Vexa::latency() const { return params().value(kHq) > 0.5 ? 36 : 0; }
+dsp::ParamValues Vexa::readParams() const {
+  dsp::ParamValues values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = params().valueAt(i);
+  return values;
+}
 
-// The exciter engine replaces these: until then the sound passes unchanged.
-void Vexa::activate(double) {}
-void Vexa::reset() {}
+std::uint32_t Vexa::latency() const { return dsp::Engine::latency(readParams()); }
+
+void Vexa::activate(double sampleRate) { engine_->activate(sampleRate, readParams()); }
+
+void Vexa::reset() { engine_->reset(readParams()); }
+
 void Vexa::process(const kit::ProcessContext& c) {
-  if (c.outLeft != c.inLeft) std::memmove(c.outLeft, c.inLeft, sizeof(float) * c.frames);
-  if (c.outRight != c.inRight) std::memmove(c.outRight, c.inRight, sizeof(float) * c.frames);
+  engine_->process(c.inLeft, c.inRight, c.outLeft, c.outRight, c.frames, readParams());
 }
 
 // The editor layout comes with the editor framework; without it the module

@@ -1,7 +1,10 @@
 // The product: a three-band harmonic exciter on the kit framework.
 #pragma once
 
+#include <memory>
+
 #include "kit/plugin/plugin.h"
+#include "vexa/dsp/engine.h"
 
 namespace vexa {
 
@@ -23,6 +26,16 @@ class Vexa final : public kit::Plugin {
   bool offersRandom() const override { return true; }
   void dice(std::uint32_t seed) override;
   void mutate(std::uint32_t seed) override;
+
+  // The engine's rings, read by the editor's spectrum traces.
+  const kit::SignalRing& inputRing() const { return engine_->inputRing(); }
+  const kit::SignalRing& bandRing(int band) const { return engine_->bandRing(band); }
+
+ private:
+  // Reads every parameter once, as the engine takes them for one call.
+  dsp::ParamValues readParams() const;
+
+  std::unique_ptr<dsp::Engine> engine_;
 };
 
 }  // namespace vexa
