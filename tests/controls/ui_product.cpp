@@ -1,0 +1,68 @@
+#include "tests/controls/ui_product.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace ui_test {
+namespace {
+
+using kit::ParamInfo;
+using kit::Unit;
+
+constexpr std::string_view kModes[] = {"Soft", "Hard", "Fold"};
+
+constexpr std::array<ParamInfo, kParamCount> kTable{{
+    {kAmount, "amount", "Amount", Unit::Percent, 0, 100, 50, {}, false, false, "How much is added.", false},
+    {kPan, "pan", "Pan", Unit::Pan, -100, 100, 0, {}, false, false, "Where it sits.", false},
+    {kGain, "gain", "Gain", Unit::Decibel, -12, 12, 0, {}, false, false, "Level.", false},
+    {kTrim, "trim", "Trim", Unit::Decibel, -12, 6, 0, {}, false, false, "Output trim.", false},
+    {kSpread, "spread", "Spread", Unit::Plain, 0, 1, 0.5, {}, false, false, "Stereo spread.", false},
+    {kFreeze, "freeze", "Freeze", Unit::Toggle, 0, 1, 0, {}, false, false, "Holds the picture.", false},
+    {kHq, "hq", "HQ", Unit::Toggle, 0, 1, 1, {}, false, false, "Oversampling.", false},
+    {kMode, "mode", "Mode", Unit::Choice, 0, 2, 0, kModes, false, false, "Curve.", false},
+}};
+
+constexpr clapabi::PluginDescriptor kDescriptor{
+    clapabi::kVersion, "test.controls", "Sparkle", "Velmo", "", "", "", "0.1", "A test product",
+    nullptr};
+
+HostEvent make(std::uint16_t type, std::uint32_t param, double v) { return {type, param, v}; }
+
+}  // namespace
+
+Product::Product(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {}
+
+ParamInfo Product::displayParam(const ParamInfo& row) const {
+  if (row.id != kSpread) return row;
+  ParamInfo shown = row;
+  shown.unit = Unit::Decibel;
+  shown.min = -12;
+  shown.max = 12;
+  return shown;
+}
+
+HostEvent begin(std::uint32_t param) { return make(clapabi::kEventParamGestureBegin, param, 0); }
+HostEvent value(std::uint32_t param, double v) { return make(clapabi::kEventParamValue, param, v); }
+HostEvent end(std::uint32_t param) { return make(clapabi::kEventParamGestureEnd, param, 0); }
+
+std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin) {
+  host::OutputEventList list;
+  plugin.hostParamsFlush(nullptr, list.clap());
+  std::vector<HostEvent> out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const clapabi::EventHeader* h = list.get(i);
+    if (h->type == clapabi::kEventParamValue) {
+      const auto v = list.as<clapabi::EventParamValue>(i);
+      out.push_back(value(v->paramId, v->value));
+    } else if (h->type == clapabi::kEventParamGestureBegin || h->type == clapabi::kEventParamGestureEnd) {
+      const auto g = list.as<clapabi::EventParamGesture>(i);
+      out.push_back(make(h->type, g->paramId, 0));
+    }
+  }
+  return out;
+}
+
+NoPresetFolder::NoPresetFolder() { setenv("KIT_PRESETS", "/nonexistent/kit-controls-test", 1); }
+NoPresetFolder::~NoPresetFolder() { unsetenv("KIT_PRESETS"); }
+
+}  // namespace ui_test

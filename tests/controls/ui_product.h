@@ -1,0 +1,68 @@
+// A small product for the control tests: parameters of the units the
+// controls treat differently, and a record of what reached the host.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kit/plugin/plugin.h"
+#include "tools/host/events.h"
+#include "tools/host/host.h"
+
+namespace ui_test {
+
+enum : std::uint32_t {
+  kAmount = 0,  // Percent 0..100, default 50
+  kPan = 1,     // Pan -100..100, default 0
+  kGain = 2,    // Decibel -12..12, default 0: symmetric
+  kTrim = 3,    // Decibel -12..6, default 0: not symmetric
+  kSpread = 4,  // Plain 0..1 shown as -12..12 dB (displayParam), default 0.5
+  kFreeze = 5,  // Toggle, default off
+  kHq = 6,      // Toggle, default on
+  kMode = 7,    // Choice "Soft", "Hard", "Fold"
+  kParamCount = 8,
+};
+
+class Product final : public kit::Plugin {
+ public:
+  explicit Product(const clapabi::Host* host);
+
+  void activate(double) override {}
+  void process(const kit::ProcessContext&) override {}
+  kit::Size defaultSize() const override { return {800, 400}; }
+  void buildView(kit::ui::View&) override {}
+  kit::ParamInfo displayParam(const kit::ParamInfo& row) const override;
+};
+
+// One event the plug-in handed to the host.
+struct HostEvent {
+  std::uint16_t type = 0;  // clapabi event type
+  std::uint32_t param = 0;
+  double value = 0;        // for value events
+  bool operator==(const HostEvent&) const = default;
+};
+
+HostEvent begin(std::uint32_t param);
+HostEvent value(std::uint32_t param, double v);
+HostEvent end(std::uint32_t param);
+
+// Everything the plug-in queued for the host since the last call.
+std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin);
+
+// Points the preset folder nowhere while it lives, so no user folder is
+// touched.
+struct NoPresetFolder {
+  NoPresetFolder();
+  ~NoPresetFolder();
+  NoPresetFolder(const NoPresetFolder&) = delete;
+  NoPresetFolder& operator=(const NoPresetFolder&) = delete;
+};
+
+// A host and the product on it.
+struct Fixture {
+  NoPresetFolder noPresets;  // first: the product opens its folder when made
+  host::Host host;
+  Product product{host.clap()};
+};
+
+}  // namespace ui_test
