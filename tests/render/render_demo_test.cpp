@@ -1,0 +1,130 @@
+// --demo: the built-in music, its two files, and the progress bar that long
+// renders show on a terminal.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/render/case_name.h"
+#include "tests/render/render_harness.h"
+#include "tools/render/demo_music.h"
+
+namespace render_test {
+namespace {
+
+using render_test::PrintTo;
+
+// The dry file holds the demo music, the other what "Mix Sparkle" makes of
+// it; both are 24-bit stereo WAV at 48 kHz, eight seconds long.
+TEST(RenderDemo, WritesTheDryMusicAndWhatTheModuleMakesOfIt) {
+  TempFolder folder;
+  const ToolRun run = runTool(folder, {"--demo", "out/demo"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("out/demo/demo-dry.wav -> out/demo/demo-vexa.wav"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(folderNames(folder / "out/demo"),
+            (std::vector<std::string>{"demo-dry.wav", "demo-vexa.wav"}));
+
+  const Signal music = render::demoMusic();
+  DirectPlugin direct(vexaModulePath(), "io.vmo.vexa");
+  ASSERT_TRUE(direct.loadState(factoryPresetText("Mix Sparkle")));
+  const Signal processed = direct.run(music, {}, render::kDemoSampleRate, 512, true);
+
+  const double lsb = 1.0 / 8388608.0;
+  for (const auto& [name, expected] :
+       {std::pair{"demo-dry.wav", &music}, std::pair{"demo-vexa.wav", &processed}}) {
+    SCOPED_TRACE(name);
+    const AudioFile file = readAudio(folder / "out/demo" / name);
+    EXPECT_EQ(file.format, SF_FORMAT_WAV | SF_FORMAT_PCM_24);
+    EXPECT_EQ(file.sampleRate, 48000);
+    ASSERT_EQ(file.channels.size(), 2u);
+    ASSERT_EQ(file.frames(), 8u * 48000u);
+    double worst = 0.0;
+    for (std::size_t c = 0; c < 2; ++c)
+      for (std::size_t i = 0; i < file.frames(); ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(file.channels[c][i]) - (*expected)[c][i]));
+    EXPECT_LE(worst, lsb);
+  }
+}
+
+// The music is the same on every run, and really is music: it is loud
+// where it should be, in both channels, from its first bar to its last.
+TEST(RenderDemo, MusicIsTheSameOnEveryRunAndFillsEightSeconds) {
+  const Signal music = render::demoMusic();
+  EXPECT_EQ(music, render::demoMusic());
+  ASSERT_EQ(music.size(), 2u);
+  ASSERT_EQ(music[0].size(), 8u * 48000u);
+  EXPECT_NE(music[0], music[1]);
+  float peak = 0.0f;
+  for (const auto& channel : music)
+    for (float x : channel) peak = std::max(peak, std::fabs(x));
+  EXPECT_FLOAT_EQ(peak, render::kDemoPeak);
+  for (std::size_t second = 0; second < 8; ++second) {
+    double sum = 0.0;
+    for (std::size_t i = second * 48000; i < (second + 1) * 48000; ++i) sum += music[0][i] * music[0][i];
+    EXPECT_GT(std::sqrt(sum / 48000.0), 0.03) << "second " << second;
+  }
+}
+
+TEST(RenderDemo, TakesOtherSettingsAndBits) {
+  TempFolder folder;
+  const ToolRun run = runTool(folder, {"--demo", "d", "--preset", "Air", "--bits", "16", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const AudioFile file = readAudio(folder / "d/demo-vexa.wav");
+  EXPECT_EQ(file.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+  DirectPlugin direct(vexaModulePath(), "io.vmo.vexa");
+  ASSERT_TRUE(direct.loadState(factoryPresetText("Air")));
+  const Signal processed = direct.run(render::demoMusic(), {}, render::kDemoSampleRate, 512, true);
+  double worst = 0.0;
+  for (std::size_t c = 0; c < 2; ++c)
+    for (std::size_t i = 0; i < file.frames(); ++i)
+      worst = std::max(worst, std::fabs(static_cast<double>(file.channels[c][i]) - processed[c][i]));
+  EXPECT_LE(worst, 1.0 / 32768.0);
+}
+
+struct ProgressCase {
+  const char* name;
+  double seconds;
+  std::vector<std::string> extra;
+  bool shown;
+};
+
+class Progress : public ::testing::TestWithParam<ProgressCase> {};
+
+// On a terminal, inputs longer than a few seconds show the bar with the
+// time spent and the real-time factor; short ones and -q do not.
+TEST_P(Progress, BarOnATerminalForLongInputsOnly) {
+  const ProgressCase& c = GetParam();
+  TempFolder folder;
+  const int rate = 8000;
+  writeAudio(folder / "in.wav",
+             testSignal(1, static_cast<std::size_t>(c.seconds * rate), rate), rate);
+  std::vector<std::string> args = c.extra;
+  args.insert(args.end(), {"in.wav", "out.wav"});
+  const ToolRun run = runToolOnTerminal(folder, args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const bool bar = run.err.find("100%") != std::string::npos &&
+                   run.err.find("elapsed") != std::string::npos &&
+                   run.err.find("x real time") != std::string::npos;
+  EXPECT_EQ(bar, c.shown) << run.err;
+  EXPECT_TRUE(fs::exists(folder / "out.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, Progress,
+                         ::testing::Values(ProgressCase{"Long", 6.0, {}, true},
+                                           ProgressCase{"Short", 2.0, {}, false},
+                                           ProgressCase{"Quiet", 6.0, {"-q"}, false}),
+                         CaseName());
+
+// Standard error that is not a terminal never gets the bar.
+TEST(RenderProgress, NoBarWhenStandardErrorIsNotATerminal) {
+  TempFolder folder;
+  writeAudio(folder / "in.wav", testSignal(1, 6 * 8000, 8000), 8000);
+  const ToolRun run = runTool(folder, {"in.wav", "out.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace render_test

@@ -1,0 +1,150 @@
+// Bad input of every kind: a clear message, a non-zero exit, and nothing
+// written: no new file, no temporary file left, an existing output intact.
+#include <gtest/gtest.h>
+
+#include "tests/render/case_name.h"
+#include "tests/render/render_harness.h"
+
+namespace render_test {
+namespace {
+
+using render_test::PrintTo;
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string message;
+  int status;
+};
+
+// Stand-ins, replaced by the built modules' paths.
+const std::string kInstrument = "@instrument";
+const std::string kMono = "@mono";
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, GivesItsMessageAndWritesNothing) {
+  const BadCase& c = GetParam();
+  TempFolder folder;
+  writeAudio(folder / "in.wav", testSignal(2, 1000, 48000), 48000);
+  writeAudio(folder / "three.wav", testSignal(3, 1000, 48000), 48000);
+  writeText(folder / "text.wav", "this is not audio\n");
+  writeText(folder / "out.wav", "keep");
+  writeText(folder / "bad-state.txt", "some-other-state 2\nwidth=50\n");
+  writeText(folder / "fake.clap", "not a module");
+  fs::create_directory(folder / "dir");
+  const std::vector<std::string> before = folderNames(folder.path());
+
+  std::vector<std::string> args;
+  for (const std::string& a : c.args)
+    args.push_back(a == kInstrument ? instrumentModulePath() : a == kMono ? monoModulePath() : a);
+  const ToolRun run = runTool(folder, args);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("vexa-render: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folderNames(folder.path()), before);
+  EXPECT_EQ(fileBytes(folder / "out.wav"), "keep");
+  EXPECT_TRUE(fs::is_empty(folder / "dir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInput,
+    ::testing::Values(
+        BadCase{"MissingInput", {"nothing.wav", "out.wav"},
+                "cannot read \"nothing.wav\": No such file or directory", 1},
+        BadCase{"InputIsAFolder", {"dir", "out.wav"}, "cannot read \"dir\": it is a folder", 1},
+        BadCase{"InputIsNotAudio", {"text.wav", "out.wav"},
+                "\"text.wav\" is not an audio file that can be read", 1},
+        BadCase{"MoreThanTwoChannels", {"three.wav", "out.wav"},
+                "\"three.wav\" has 3 channels; vexa-render takes mono or stereo files", 1},
+        BadCase{"OutputFolderMissing", {"in.wav", "no/such/out.wav"},
+                "cannot write \"no/such/out.wav\": No such file or directory", 1},
+        BadCase{"OutputIsAFolder", {"in.wav", "dir"}, "cannot write \"dir\": it is a folder", 1},
+        BadCase{"FlacCannotHoldFloat", {"in.wav", "out.wav", "--out-format", "flac", "--bits", "32f"},
+                "FLAC takes --bits 16 or 24", 1},
+        BadCase{"StateFolderMissing", {"in.wav", "out.wav", "--save-state", "no/state.txt"},
+                "cannot write the state file \"no/state.txt\"", 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BadInput,
+    ::testing::Values(
+        BadCase{"UnknownPreset", {"--preset", "Nope", "in.wav", "out.wav"},
+                "unknown preset \"Nope\"", 1},
+        BadCase{"UnknownKey", {"--set", "band1_lo=2k", "in.wav", "out.wav"},
+                "unknown parameter key \"band1_lo\" (closest: \"band1_low\"", 1},
+        BadCase{"KeyInAnotherCase", {"--set", "Band1_on=on", "in.wav", "out.wav"},
+                "unknown parameter key \"Band1_on\" (closest: \"band1_on\"", 1},
+        BadCase{"ValueDoesNotParse", {"--set", "band1_low=abc", "in.wav", "out.wav"},
+                "--set band1_low=abc: \"abc\" is not a value of band1_low (it reads like \"2.00 kHz\")", 1},
+        BadCase{"ToggleTakesNoNumberBetween", {"--set", "hq=0.7", "in.wav", "out.wav"},
+                "\"0.7\" is not a value of hq", 1},
+        BadCase{"MissingStateFile", {"--state", "none.txt", "in.wav", "out.wav"},
+                "cannot read the state file \"none.txt\": no such file", 1},
+        BadCase{"StateFileIsAFolder", {"--state", "dir", "in.wav", "out.wav"},
+                "cannot read the state file \"dir\": it is a folder", 1},
+        BadCase{"StateTheModuleRefuses", {"--state", "bad-state.txt", "in.wav", "out.wav"},
+                "\"Vexa\" refused the state in \"bad-state.txt\" (it does not begin with \"kit-state 1\")", 1},
+        BadCase{"AutomationUnknownKey", {"--automate", "widht=0:50", "in.wav", "out.wav"},
+                "unknown parameter key \"widht\" (closest: \"width\"", 1},
+        BadCase{"AutomationPointWithoutTime", {"--automate", "hq=on", "in.wav", "out.wav"},
+                "--automate hq=on: \"on\" is not a point T:V", 1},
+        BadCase{"AutomationNegativeTime", {"--automate", "hq=-1:on", "in.wav", "out.wav"},
+                "\"-1\" is not a time in seconds", 1},
+        BadCase{"AutomationBadValue", {"--automate", "mix=0:50,0.5:lots", "in.wav", "out.wav"},
+                "--automate mix=0:50,0.5:lots: \"lots\" is not a value of mix", 1},
+        BadCase{"AutomationWithoutPoints", {"--automate", "mix=", "in.wav", "out.wav"},
+                "write KEY=T:V,T:V,...", 1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BadInput,
+    ::testing::Values(
+        BadCase{"ModuleMissing", {"--module", "none.clap", "in.wav", "out.wav"},
+                "cannot load \"none.clap\": no such file", 1},
+        BadCase{"ModuleIsNotAModule", {"--module", "fake.clap", "in.wav", "out.wav"},
+                "cannot load \"fake.clap\": not a loadable shared object", 1},
+        BadCase{"ModuleOffersNoEffect", {"--module", kInstrument, "in.wav", "out.wav"},
+                "offers no audio effect (it lists \"Gain Delay\")", 1},
+        BadCase{"ModuleIsNotStereo", {"--module", kMono, "in.wav", "out.wav"},
+                "\"Gain Delay\" has no stereo main input and output (input: 1 channel(s), output: 1 "
+                "channel(s))",
+                1}),
+    CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadInput,
+    ::testing::Values(
+        BadCase{"UnknownOption", {"--loud", "in.wav", "out.wav"}, "unknown option \"--loud\"", 2},
+        BadCase{"BadBits", {"--bits", "12", "in.wav", "out.wav"}, "--bits takes 16, 24 or 32f", 2},
+        BadCase{"BadFormat", {"--out-format", "mp3", "in.wav", "out.wav"},
+                "--out-format takes wav, aiff or flac", 2},
+        BadCase{"BlockTooLarge", {"--block", "16385", "in.wav", "out.wav"},
+                "--block takes a whole number of frames from 1 to 16384", 2},
+        BadCase{"MissingValue", {"in.wav", "out.wav", "--set"}, "--set needs a value", 2},
+        BadCase{"SetWithoutKey", {"--set", "=3", "in.wav", "out.wav"}, "--set takes KEY=VALUE", 2},
+        BadCase{"PresetTwice", {"--preset", "Air", "--preset", "Glass", "in.wav", "out.wav"},
+                "--preset is given twice", 2},
+        BadCase{"OutputMissing", {"in.wav"}, "an output file is missing after \"in.wav\"", 2},
+        BadCase{"NothingToDo", {}, "nothing to do", 2},
+        BadCase{"DemoWithFiles", {"--demo", "dir", "in.wav", "out.wav"},
+                "--demo takes no input or output file", 2},
+        BadCase{"DemoInAnotherFormat", {"--demo", "dir", "--out-format", "flac"},
+                "--demo writes WAV files", 2}),
+    CaseName());
+
+// Every option is explained in the help text.
+TEST(RenderErrors, HelpNamesEveryOption) {
+  TempFolder folder;
+  const ToolRun run = runTool(folder, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* option :
+       {"--preset", "--state", "--set", "--hq", "--save-state", "--automate", "--no-compensate",
+        "--block", "--module", "--bits", "--out-format", "--demo", "--list-presets",
+        "--list-params", "--quiet"})
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace render_test

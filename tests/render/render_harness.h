@@ -1,0 +1,131 @@
+// What the tests of vexa-render stand on: the built tool run as a separate
+// program in a private folder, audio files written and read back through
+// libsndfile, test signals, and the same module driven directly through the
+// host library, to say what the tool's output must be.
+#pragma once
+
+#include <sndfile.h>
+
+#include <clapabi/clapabi.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/host/events.h"
+#include "tools/host/host.h"
+#include "tools/host/instance.h"
+#include "tools/host/module.h"
+#include "tools/host/run.h"
+
+namespace render_test {
+
+namespace fs = std::filesystem;
+using host::Signal;
+
+// Built files, named by the build.
+std::string toolPath();
+std::string vexaModulePath();
+std::string gainDelayModulePath();
+std::string instrumentModulePath();  // the test module listing no audio effect
+std::string monoModulePath();        // the test module with mono ports
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the test ends. Each holds a "presets" folder that every run of
+// the tool gets as KIT_PRESETS.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  fs::path presets() const { return path_ / "presets"; }
+
+ private:
+  fs::path path_;
+};
+
+struct ToolRun {
+  int status = -1;  // exit status; -1 when it died by a signal
+  std::string out;
+  std::string err;  // on a terminal run: everything the terminal showed
+};
+
+// Runs vexa-render with the arguments, KIT_PRESETS pointing into the folder
+// and the folder as working directory; standard input is empty.
+ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args);
+// The same with standard output and error on a terminal of its own.
+ToolRun runToolOnTerminal(const TempFolder& folder, const std::vector<std::string>& args);
+
+struct AudioFile {
+  Signal channels;
+  int sampleRate = 0;
+  int format = 0;
+  std::size_t frames() const { return channels.empty() ? 0 : channels[0].size(); }
+};
+
+inline constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+void writeAudio(const fs::path& path, const Signal& channels, int sampleRate,
+                int format = kFloatWav);
+AudioFile readAudio(const fs::path& path);
+std::string fileBytes(const fs::path& path);
+void writeText(const fs::path& path, const std::string& text);
+// Every name in a folder, to see that nothing was left behind.
+std::vector<std::string> folderNames(const fs::path& folder);
+
+// Noise and tones at about -12 dBFS, different in each channel, the same
+// for the same seed.
+Signal testSignal(std::size_t channels, std::size_t frames, int sampleRate, unsigned seed = 1);
+// Frames [from, to) of every channel.
+Signal slice(const Signal& signal, std::size_t from, std::size_t to);
+Signal joined(const Signal& a, const Signal& b);
+Signal stereoOf(const Signal& mono);
+
+// One change at an absolute input frame.
+struct Change {
+  std::uint64_t frame;
+  clapabi::Id id;
+  double value;
+};
+
+// Vexa's id of a parameter key, and the state text of a factory preset.
+clapabi::Id vexaParam(const std::string& key);
+std::string factoryPresetText(const std::string& name);
+// --set arguments that switch every band of Vexa off, so nothing is added.
+std::vector<std::string> bandsOff();
+
+// The module driven by hand, as the tool should drive it.
+class DirectPlugin {
+ public:
+  DirectPlugin(const std::string& modulePath, const std::string& pluginId);
+  ~DirectPlugin();
+
+  host::Instance& instance() { return *instance_; }
+  bool loadState(const std::string& text) { return instance_->loadState(text); }
+  void set(clapabi::Id id, double value);
+  std::optional<double> textToValue(clapabi::Id id, const std::string& text) const {
+    return instance_->textToValue(id, text);
+  }
+
+  // Activates at the rate with blocks of `block` frames and plays the
+  // stereo input with the changes. With compensation the input is followed
+  // by latency frames of silence and the first latency frames of the result
+  // are dropped, so the result is as long as the input.
+  Signal run(const Signal& stereo, const std::vector<Change>& changes, int sampleRate,
+             std::uint32_t block, bool compensate, std::uint32_t* latency = nullptr);
+
+ private:
+  std::unique_ptr<host::Module> module_;
+  host::Host host_;
+  std::unique_ptr<host::Instance> instance_;
+};
+
+}  // namespace render_test

@@ -1,0 +1,56 @@
+#include "tools/render/automation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "tools/render/param_lookup.h"
+#include "tools/render/render_error.h"
+
+namespace render {
+
+namespace {
+
+double readSeconds(const std::string& text, const std::string& option) {
+  double seconds = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds < 0.0)
+    throw RenderError(option + ": " + quoted(text) + " is not a time in seconds (0 or later)");
+  return seconds;
+}
+
+}  // namespace
+
+std::vector<ParamChange> readAutomation(const PluginSession& session,
+                                        const std::vector<std::string>& specs, double sampleRate) {
+  std::vector<ParamChange> changes;
+  for (const std::string& spec : specs) {
+    const std::string option = "--automate " + spec;
+    const std::size_t eq = spec.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+      throw RenderError(option + ": write KEY=T:V,T:V,... (T in seconds)");
+    const ParamRef param = findParam(session, spec.substr(0, eq));
+    std::size_t start = eq + 1;
+    while (start <= spec.size()) {
+      std::size_t comma = spec.find(',', start);
+      if (comma == std::string::npos) comma = spec.size();
+      const std::string point = spec.substr(start, comma - start);
+      const std::size_t colon = point.find(':');
+      if (colon == std::string::npos)
+        throw RenderError(option + ": " + quoted(point) + " is not a point T:V");
+      const double seconds = readSeconds(point.substr(0, colon), option);
+      const double value = readValue(session, param, point.substr(colon + 1), option);
+      const double frame = std::round(seconds * sampleRate);
+      // Far beyond any file; keeps the conversion defined.
+      changes.push_back({frame < 9.0e18 ? static_cast<std::uint64_t>(frame) : UINT64_MAX,
+                         param.id, value});
+      start = comma + 1;
+    }
+  }
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const ParamChange& a, const ParamChange& b) { return a.frame < b.frame; });
+  return changes;
+}
+
+}  // namespace render

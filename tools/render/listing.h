@@ -1,0 +1,18 @@
+// --list-presets and --list-params: what the plug-in offers, as aligned
+// columns on standard output.
+#pragma once
+
+#include <cstdio>
+
+#include "tools/render/plugin_session.h"
+
+namespace render {
+
+// Name and category of every preset: factory first, then user presets.
+void printPresets(const PluginSession& session, std::FILE* out = stdout);
+
+// Key (or, for another module, id), name, range, default and the current
+// value of every parameter, the values in the plug-in's own text form.
+void printParams(const PluginSession& session, std::FILE* out = stdout);
+
+}  // namespace render

@@ -1,0 +1,54 @@
+// The command line of vexa-render, read into one plain record. Parsing only
+// checks the form of each option; what the values mean (a key, a preset, a
+// value text) is checked later against the loaded plug-in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace render {
+
+enum class SampleBits { Int16, Int24, Float32 };
+enum class Container { Wav, Aiff, Flac };
+
+// One --set KEY=VALUE (or --hq), in command-line order.
+struct ValueSetting {
+  std::string param;  // key, or for another module a name or id
+  std::string value;  // in the parameter's own text form
+  std::string option;  // as typed, for messages
+};
+
+struct Options {
+  bool help = false;
+
+  std::optional<std::string> module;  // default: the built velmo-vexa.clap
+  std::optional<std::string> preset;
+  std::optional<std::string> stateFile;
+  std::vector<ValueSetting> sets;
+  std::vector<std::string> automations;  // each "KEY=T:V,T:V,..."
+  std::optional<std::string> saveStateFile;
+
+  bool compensate = true;
+  std::uint32_t blockSize = 512;
+  std::optional<SampleBits> bits;
+  std::optional<Container> container;
+  bool quiet = false;
+
+  std::optional<std::string> demoFolder;
+  bool listPresets = false;
+  bool listParams = false;
+
+  std::optional<std::string> input;
+  std::optional<std::string> output;
+};
+
+// Throws UsageError for anything malformed: an unknown option, a missing or
+// ill-formed value, an option given twice that takes one value, files given
+// where the chosen mode takes none.
+Options parseOptions(const std::vector<std::string>& args);
+
+const char* usageText();
+
+}  // namespace render
