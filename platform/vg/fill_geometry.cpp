@@ -44,6 +44,22 @@ void pushFan(const std::vector<Vec2>& pts, std::uint32_t record, std::vector<Ver
   }
 }
 
+// Winding counts for the stencil: every edge adds the area between itself
+// and a line below the whole path, signed by the edge's direction. At any
+// point the signed layers sum to the winding number, and the triangles are
+// vertical strips rather than long slivers from a fan's corner (cheaper to
+// rasterise; a spectrum-like fill is covered exactly once).
+void pushTrapezoids(const std::vector<Vec2>& pts, float base, std::uint32_t record, std::vector<Vertex>& out) {
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vec2 a = pts[i], b = pts[(i + 1) % n];
+    if (std::fabs(b.x - a.x) < 1e-4f) continue;  // vertical edges cross no column
+    const Vertex va = solidVertex(a.x, a.y, record), vb = solidVertex(b.x, b.y, record);
+    const Vertex ba = solidVertex(a.x, base, record), bb = solidVertex(b.x, base, record);
+    out.insert(out.end(), {va, vb, bb, va, bb, ba});
+  }
+}
+
 Vertex rampVertex(Vec2 p, float d, std::uint32_t record) { return {p.x, p.y, 0, 0, 1, d, 1, 0, record}; }
 
 void pushFringe(const std::vector<Vec2>& inner, const std::vector<Vec2>& outer,
@@ -142,13 +158,19 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
     }
   }
 
+  float base = -1e30f;
+  for (std::size_t i = 0; i < flat.size(); ++i) base = std::max(base, flat[i].y - offsAll[i].y * half);
   g.fanFirst = static_cast<int>(out.size());
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     const std::size_t first = static_cast<std::size_t>(firsts[k]);
     const std::size_t n = static_cast<std::size_t>(counts[k]);
     poly.resize(n);
     for (std::size_t i = 0; i < n; ++i) poly[i] = flat[first + i] - offsAll[first + i] * half;
-    pushFan(poly, record, out);
+    if (g.convex) {
+      pushFan(poly, record, out);
+    } else {
+      pushTrapezoids(poly, base, record, out);
+    }
   }
   g.fanCount = static_cast<int>(out.size()) - g.fanFirst;
 

@@ -2,8 +2,9 @@
 // Triangles that fill a flattened path with the non-zero rule.
 //
 // A single convex contour becomes a fan plus an anti-aliasing fringe and
-// needs nothing else. Anything else is drawn stencil-then-cover: the fan of
-// every contour counts windings into the stencil buffer, the fringe is drawn
+// needs nothing else. Anything else is drawn stencil-then-cover: strips from
+// every edge down to a common base line count windings into the stencil
+// buffer, the fringe is drawn
 // where the count stayed zero, and a bounding quad covers the counted area.
 //
 // With anti-aliasing the fan is pulled in by half a pixel and the fringe
@@ -21,7 +22,7 @@ namespace vg::detail {
 
 struct FillGeometry {
   bool convex = false;
-  int fanFirst = 0, fanCount = 0;        // triangles of every contour's fan
+  int fanFirst = 0, fanCount = 0;        // interior: a fan, or winding strips (stencil)
   int fringeFirst = 0, fringeCount = 0;  // anti-aliasing strip (0 without)
   int coverFirst = 0, coverCount = 0;    // bounding quad (stencil fills only)
   bool empty() const { return fanCount == 0 && fringeCount == 0; }

@@ -8,9 +8,12 @@
 namespace vg::detail {
 namespace {
 
-// Pixels to clip space; the paint record is read once per vertex and
-// handed on flat, so fragments only evaluate their own shading.
-const char* const kVertexShader = R"(#version 330 core
+// Pixels to clip space. The paint record is read per vertex and handed on
+// flat, so fragments only evaluate their own shading; programs that use no
+// more than the inner colour read only that texel (vertex work is a large
+// share of a frame on a software rasteriser).
+const char* const kVertexHead = "#version 330 core\n";
+const char* const kVertexShader = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aTex;
 layout(location = 2) in vec4 aCov;
@@ -25,12 +28,18 @@ flat out vec4 vOuter;
 flat out vec4 vGrad;
 void main() {
   int base = int(aRecord) * 5;
+  vInner = texelFetch(uRecords, base + 2);
+#ifdef FULL_PAINT
   vec4 m0 = texelFetch(uRecords, base);
   vec4 m1 = texelFetch(uRecords, base + 1);
-  vInner = texelFetch(uRecords, base + 2);
   vOuter = texelFetch(uRecords, base + 3);
   vGrad = texelFetch(uRecords, base + 4);
   vPaint = vec2(m0.x * aPos.x + m0.z * aPos.y + m1.x, m0.y * aPos.x + m0.w * aPos.y + m1.y);
+#else
+  vOuter = vInner;
+  vGrad = vec4(0.0);
+  vPaint = vec2(0.0);
+#endif
   vTex = aTex;
   vCov = aCov;
   gl_Position = vec4(2.0 * aPos.x / uView.x - 1.0, 1.0 - 2.0 * aPos.y / uView.y, 0.0, 1.0);
@@ -84,10 +93,10 @@ const char* const kStencilBody = R"(
 void main() { outColor = vec4(0.0); }
 )";
 
-unsigned compile(GLenum type, const char* head, const char* body) {
+unsigned compile(GLenum type, const char* head, const char* defines, const char* body) {
   const GLuint s = glCreateShader(type);
-  const char* parts[2] = {head, body};
-  glShaderSource(s, body != nullptr ? 2 : 1, parts, nullptr);
+  const char* parts[3] = {head, defines, body};
+  glShaderSource(s, 3, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -125,12 +134,18 @@ std::unique_ptr<GlRenderer> GlRenderer::create() {
 bool GlRenderer::init() {
   while (glGetError() != GL_NO_ERROR) {
   }
-  const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, nullptr);
-  if (vs == 0) return false;
+  const GLuint vsLight = compile(GL_VERTEX_SHADER, kVertexHead, "", kVertexShader);
+  const GLuint vsFull = compile(GL_VERTEX_SHADER, kVertexHead, "#define FULL_PAINT\n", kVertexShader);
+  if (vsLight == 0 || vsFull == 0) {
+    if (vsLight != 0) glDeleteShader(vsLight);
+    if (vsFull != 0) glDeleteShader(vsFull);
+    return false;
+  }
   const char* bodies[kProgramCount] = {kSolidBody, kGradientBody, kImageBody, kTextBody, kStencilBody};
   bool ok = true;
   for (int i = 0; i < kProgramCount && ok; ++i) {
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, bodies[i]);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, "", bodies[i]);
+    const GLuint vs = (i == kGradient || i == kImage) ? vsFull : vsLight;
     if (fs == 0) {
       ok = false;
       break;
@@ -155,7 +170,8 @@ bool GlRenderer::init() {
     glUniform1f(programs_[i].discardBelow, -1.0f);
     programs_[i].lastDiscard = -1.0f;
   }
-  glDeleteShader(vs);
+  glDeleteShader(vsLight);
+  glDeleteShader(vsFull);
   glUseProgram(0);
   if (!ok) return false;
 
@@ -318,6 +334,30 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
 
   ScissorBox scissor;
   bool scissorSet = false;
+  auto applyScissor = [&] {
+    if (scissor.enabled) {
+      glEnable(GL_SCISSOR_TEST);
+      const int y = static_cast<int>(height) - scissor.y - scissor.h;
+      glScissor(scissor.x, y, scissor.w > 0 ? scissor.w : 0, scissor.h > 0 ? scissor.h : 0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+  };
+  // The stencil's content is unknown until we clear it once. Strokes then
+  // mark their pixels with ids of their own (so no stroke needs a pass to
+  // clean up after itself); a fill needs zero under it, so it clears first
+  // when strokes have marked anything since the last clear.
+  bool stencilKnown = false, stencilZero = false;
+  int nextStrokeId = 1;
+  auto clearStencil = [&] {
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+    stencilKnown = stencilZero = true;
+    nextStrokeId = 1;
+  };
   BlendState blend;
   bool blendSet = false;
   unsigned boundTexture = ~0u;
@@ -325,13 +365,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
     if (!scissorSet || call.scissor != scissor) {
       scissor = call.scissor;
       scissorSet = true;
-      if (scissor.enabled) {
-        glEnable(GL_SCISSOR_TEST);
-        const int y = static_cast<int>(height) - scissor.y - scissor.h;
-        glScissor(scissor.x, y, scissor.w > 0 ? scissor.w : 0, scissor.h > 0 ? scissor.h : 0);
-      } else {
-        glDisable(GL_SCISSOR_TEST);
-      }
+      applyScissor();
     }
     if (!blendSet || !(call.blend == blend)) {
       blend = call.blend;
@@ -357,6 +391,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         draw(call.first, call.count);
         break;
       case CallType::StencilFill:
+        if (!stencilKnown || !stencilZero) clearStencil();
         glEnable(GL_STENCIL_TEST);
         // Count windings: front faces up, back faces down, in the low bits.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -383,25 +418,23 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         draw(call.coverFirst, call.coverCount);
         glDisable(GL_STENCIL_TEST);
         break;
-      case CallType::StencilStroke:
+      case CallType::StencilStroke: {
+        if (!stencilKnown || nextStrokeId > 0xFF) clearStencil();
+        const int id = nextStrokeId++;
+        stencilZero = false;
         glEnable(GL_STENCIL_TEST);
         glStencilMask(0xFF);
-        glStencilFunc(GL_EQUAL, 0, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glStencilFunc(GL_NOTEQUAL, id, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         // Fully covered pixels first, so that overlapping edges cannot claim
         // them with partial coverage; then the edges.
         use(shading, 1.0f - 1.0f / 512.0f);
         draw(call.first, call.count);
         use(shading, -1.0f);
         draw(call.first, call.count);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        use(kStencilOnly, -1.0f);
-        glStencilFunc(GL_ALWAYS, 0, 0xFF);
-        glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
-        draw(call.first, call.count);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDisable(GL_STENCIL_TEST);
         break;
+      }
     }
   }
 
