@@ -56,11 +56,11 @@ TEST_F(Drawing, ALitLampHasItsHaloAndDiffersFromAnUnlitOneOnlyInsideRadiusTen) {
   const auto at = [](const std::vector<Rgba>& v, int x, int y) { return v[y * 120 + x]; };
   EXPECT_TRUE(near(at(lit, 60, 60), rgb(t.accent)));
   EXPECT_TRUE(near(at(unlit, 60, 60), rgb(t.accentDim)));
-  // The halo fades from 0.45 at radius 4 to nothing at radius 10.
-  const Rgba halo5 = at(lit, 65, 60), halo8 = at(lit, 68, 60);
-  EXPECT_GT(halo5.r, halo8.r);
-  EXPECT_LT(halo5.r, 0.45 * 0xED + 2);
-  EXPECT_GT(halo8.r, 0);
+  // The halo fades evenly from 0.45 at radius 4 to nothing at radius 10.
+  for (int x : {65, 67, 69}) {
+    const double d = std::hypot(x + 0.5 - 60, 0.5);
+    EXPECT_NEAR(at(lit, x, 60).r, 0.45 * (1 - (d - 4) / 6) * 0xED, 6) << "radius " << d;
+  }
   EXPECT_EQ(at(unlit, 66, 60).r, 0) << "an unlit lamp has no halo";
   for (int y = 0; y < 120; ++y)
     for (int x = 0; x < 120; ++x) {
@@ -163,7 +163,7 @@ TEST_F(Drawing, CapitalLabelsDrawAsWideAsTheyMeasure) {
                        Case{"character", vg::kAlignCenter}}) {
     float width = 0;
     const float ratio = 2;
-    const float x = 60;
+    const float x = c.align == vg::kAlignCenter ? 60 : 10;
     canvas->draw([&](vg::Context& ctx) {
       width = kit::ui::measureCaps(ctx, c.text);
       kit::ui::drawCaps(ctx, x, 30, c.text, colour(0xFFFFFF), c.align | vg::kAlignMiddle);
