@@ -53,14 +53,16 @@ TEST_F(Routing, OverlappingPressGoesToTheLaterWidgetOnly) {
 TEST_F(Routing, CaptureKeepsDraggingPastTheEdgeUntilRelease) {
   Probe& knob = probe("knob", {10, 10, 50, 50});
   Probe& other = probe("other", {100, 10, 50, 50});
+  view.pointerMove({20, 20}, false);
   view.pointerDown({20, 20}, false, false);
   view.pointerMove({120, 20}, true);   // over another widget
   view.pointerMove({-40, 900}, false); // outside the editor
   EXPECT_FALSE(other.hovered);         // hover waits while captured
-  view.pointerLeave();                 // leaving keeps the capture
+  view.pointerLeave();                 // leaving keeps the capture and the hover
   EXPECT_EQ(view.captured(), &knob);
+  EXPECT_TRUE(knob.hovered);
   view.pointerUp();
-  EXPECT_EQ(take(), (Log{"knob down 20,20", "knob drag 120,20 fine", "knob drag -40,900", "knob up"}));
+  EXPECT_EQ(take(), (Log{"knob hover 20,20", "knob down 20,20", "knob drag 120,20 fine", "knob drag -40,900", "knob up"}));
   EXPECT_FALSE(knob.pressed);
   EXPECT_EQ(view.captured(), nullptr);
   view.pointerMove({30, 30}, false);  // no capture: a move is a hover again
