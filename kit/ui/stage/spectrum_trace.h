@@ -1,0 +1,78 @@
+// kit::ui::SpectrumTrace: the spectrum of one sample ring, drawn as a filled
+// curve with a glowing outline. Each frame it reads the newest 2048 samples
+// without a lock, transforms them and shows 256 columns on the stage's
+// logarithmic axis, holding peaks that fall 36 dB per second of frame time.
+// The input trace also draws the frequency grid and its labels.
+//
+// Every table is allocated at construction; update and draw allocate
+// nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "kit/ui/stage/fft.h"
+#include "kit/ui/stage/trace.h"
+#include "platform/vg/color.h"
+
+namespace kit {
+class SignalRing;
+}
+
+namespace kit::ui {
+
+class SpectrumTrace final : public Trace {
+ public:
+  static constexpr std::size_t kWindow = 2048;  // samples per transform
+  static constexpr std::size_t kBins = kWindow / 2;
+  static constexpr std::size_t kColumns = 256;
+  static constexpr float kFallPerSecond = 36;  // dB
+
+  enum Kind : int {
+    kInput = 0,  // draws the frequency grid and labels under its curve
+    kBand = 1,
+  };
+  using Colour = std::function<vg::Color()>;  // asked at every draw
+
+  // The ring is not owned and must outlive the trace.
+  SpectrumTrace(const SignalRing& ring, int kind, Colour colour);
+
+  void update(double dt) override;
+  bool animating() const override;
+  void draw(vg::Context& context, Rect area, float glow) override;
+  // The spectrum leaves nothing in the trails image.
+  void drawTrail(vg::Context& /*context*/, Rect /*area*/, float /*glow*/) override {}
+
+  // The displayed level of every column in dB (-84 at first), and the level
+  // of every bin of the last transform.
+  std::span<const float> points() const { return points_; }
+  std::span<const float> spectrum() const { return spectrum_; }
+  int kind() const { return kind_; }
+
+ private:
+  // Copies the window ending `back` samples before the newest into frame_;
+  // false when the ring cannot give it whole.
+  bool readWindow(std::uint64_t back);
+  void transform();
+  // Columns from the last transform, each falling by at most `decay` dB.
+  void takeColumns(float decay);
+  void fall(float decay);
+  void warmUp();
+
+  const SignalRing* ring_;
+  int kind_;
+  Colour colour_;
+  std::vector<fft::Complex> fft_;
+  std::vector<float> window_;
+  std::vector<fft::Complex> twiddles_;
+  std::vector<float> frame_;
+  std::vector<float> spectrum_;
+  std::vector<float> points_;
+  std::uint64_t lastCount_ = 0;
+  bool warmed_ = false;
+};
+
+}  // namespace kit::ui
