@@ -54,11 +54,13 @@ flat in vec4 vInner;
 flat in vec4 vOuter;
 flat in vec4 vGrad;
 uniform sampler2D uTex;
-uniform float uDiscardBelow;
 out vec4 outColor;
 float coverage() {
   float c = clamp(vCov.x - abs(vCov.y), 0.0, 1.0) * clamp(vCov.z - abs(vCov.w), 0.0, 1.0);
-  if (c < uDiscardBelow) discard;
+#ifdef INTERIOR_ONLY
+  // A stroke's first pass keeps only fully covered pixels.
+  if (c < 1.0 - 1.0 / 512.0) discard;
+#endif
   return c;
 }
 )";
@@ -141,11 +143,18 @@ bool GlRenderer::init() {
     if (vsFull != 0) glDeleteShader(vsFull);
     return false;
   }
-  const char* bodies[kProgramCount] = {kSolidBody, kGradientBody, kImageBody, kTextBody, kStencilBody};
+  // Programs that may discard lose early stencil rejection on software
+  // rasterisers, so only the strokes' interior pass gets the discarding
+  // variants.
+  const char* bodies[kProgramCount] = {kSolidBody, kGradientBody, kImageBody, kTextBody,
+                                       kStencilBody, kSolidBody, kGradientBody, kImageBody};
   bool ok = true;
   for (int i = 0; i < kProgramCount && ok; ++i) {
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, "", bodies[i]);
-    const GLuint vs = (i == kGradient || i == kImage) ? vsFull : vsLight;
+    const bool interior = i >= kInteriorOffset;
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentHead, interior ? "#define INTERIOR_ONLY\n" : "",
+                              bodies[i]);
+    const int shading = interior ? i - kInteriorOffset : i;
+    const GLuint vs = (shading == kGradient || shading == kImage) ? vsFull : vsLight;
     if (fs == 0) {
       ok = false;
       break;
@@ -164,11 +173,8 @@ bool GlRenderer::init() {
     }
     glUseProgram(p);
     programs_[i].view = glGetUniformLocation(p, "uView");
-    programs_[i].discardBelow = glGetUniformLocation(p, "uDiscardBelow");
     glUniform1i(glGetUniformLocation(p, "uTex"), 0);
     glUniform1i(glGetUniformLocation(p, "uRecords"), 1);
-    glUniform1f(programs_[i].discardBelow, -1.0f);
-    programs_[i].lastDiscard = -1.0f;
   }
   glDeleteShader(vsLight);
   glDeleteShader(vsFull);
@@ -315,15 +321,10 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
 
   int drawCalls = 0;
   int current = -1;
-  auto use = [&](int program, float discardBelow) {
-    ProgramInfo& p = programs_[program];
+  auto use = [&](int program) {
     if (current != program) {
-      glUseProgram(p.id);
+      glUseProgram(programs_[program].id);
       current = program;
-    }
-    if (p.lastDiscard != discardBelow) {
-      glUniform1f(p.discardBelow, discardBelow);
-      p.lastDiscard = discardBelow;
     }
   };
   auto draw = [&](int first, int count) {
@@ -387,7 +388,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
     const int shading = static_cast<int>(call.shading);
     switch (call.type) {
       case CallType::Triangles:
-        use(shading, -1.0f);
+        use(shading);
         draw(call.first, call.count);
         break;
       case CallType::StencilFill:
@@ -395,14 +396,14 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         glEnable(GL_STENCIL_TEST);
         // Count windings: front faces up, back faces down, in the low bits.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        use(kStencilOnly, -1.0f);
+        use(kStencilOnly);
         glStencilMask(0x7F);
         glStencilFunc(GL_ALWAYS, 0, 0xFF);
         glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
         glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
         draw(call.first, call.count);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        use(shading, -1.0f);
+        use(shading);
         if (call.fringeCount > 0) {
           // The fringe only where nothing was counted, each pixel once: the
           // top bit marks pixels it has drawn.
@@ -428,9 +429,9 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         // Fully covered pixels first, so that overlapping edges cannot claim
         // them with partial coverage; then the edges.
-        use(shading, 1.0f - 1.0f / 512.0f);
+        use(shading + kInteriorOffset);
         draw(call.first, call.count);
-        use(shading, -1.0f);
+        use(shading);
         draw(call.first, call.count);
         glDisable(GL_STENCIL_TEST);
         break;

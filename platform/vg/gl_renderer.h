@@ -40,11 +40,20 @@ class GlRenderer {
   bool init();
   void uploadAtlas(GlyphAtlas& atlas);
 
-  enum Program { kSolid, kGradient, kImage, kText, kStencilOnly, kProgramCount };
+  // The first four follow Shading; the last three are the same shadings
+  // keeping only fully covered fragments (a stencil stroke's first pass).
+  enum Program {
+    kSolid,
+    kGradient,
+    kImage,
+    kText,
+    kStencilOnly,
+    kInteriorOffset,
+    kProgramCount = kInteriorOffset + 3,
+  };
   struct ProgramInfo {
     unsigned id = 0;
-    int view = -1, discardBelow = -1;
-    float lastDiscard = -2;
+    int view = -1;
   };
   ProgramInfo programs_[kProgramCount];
   unsigned vao_ = 0, vbo_ = 0;
