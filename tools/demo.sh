@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds the module and the tools, then runs the main job on its built-in
-# default: shows what a host sees of the module.
+# default: eight seconds of synthesised music played through Vexa, written
+# as a dry and a processed file to compare. Arguments go to vexa-render
+# (say --preset "Air" or --set band1_amount=60); without them the music
+# plays through the factory preset "Mix Sparkle".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIT_TESTS=OFF -DKIT_BENCH=OFF
 cmake --build build/release -j "$(nproc)"
-./build/release/tools/info/vexa-info --module build/release/vexa/velmo-vexa.clap
+./build/release/tools/render/vexa-render --demo out/demo "$@"
+echo
+echo "Listen to the two files in $PWD/out/demo:"
+echo "  demo-dry.wav    the music as it was made"
+echo "  demo-vexa.wav   the same music played through Vexa"

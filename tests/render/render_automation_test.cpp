@@ -129,7 +129,10 @@ TEST_P(DelayRestart, OutputStaysAlignedAcrossTheRestart) {
                           std::to_string(c.delayAfter) + " samples)"),
             std::string::npos)
       << comp.err;
-  EXPECT_NE(comp.out.find("1 restart(s)"), std::string::npos) << comp.out;
+  EXPECT_NE(comp.out.find("latency  " + std::to_string(c.delayBefore) + " -> " +
+                         std::to_string(c.delayAfter) + " samples, compensated, 1 restart(s)"),
+            std::string::npos)
+      << comp.out;
 
   EXPECT_EQ(readAudio(folder / "comp.wav").channels, input);
 

@@ -61,7 +61,10 @@ PendingFile::PendingFile(const std::string& target, const std::string& what)
   const fs::path path(target);
   if (fs::is_directory(path, ec)) throw RenderError(failure("it is a folder"));
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX.tmp")).string();
+  std::string name = path.filename().string();
+  name.insert(0, 1, '.');
+  name.append(".XXXXXX.tmp");
+  std::string pattern = (folder / name).string();
   if (pattern.size() >= kPathBytes) throw RenderError(failure(std::strerror(ENAMETOOLONG)));
   watchSignals();
   fd_ = ::mkstemps(pattern.data(), 4);

@@ -19,8 +19,10 @@ constexpr double kRedrawSeconds = 0.1;
 std::string progressLine(double fraction, double audioDone, double audioTotal, double elapsed) {
   fraction = std::clamp(fraction, 0.0, 1.0);
   const int filled = static_cast<int>(std::floor(fraction * kBarWidth));
-  std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "]";
+  std::string line(kBarWidth + 2, '.');
+  line.front() = '[';
+  line.back() = ']';
+  line.replace(1, static_cast<std::size_t>(filled), static_cast<std::size_t>(filled), '#');
   char rest[128];
   std::snprintf(rest, sizeof rest, " %3.0f%%  %.1f of %.1f s  elapsed %.1f s", fraction * 100.0,
                 audioDone, audioTotal, elapsed);

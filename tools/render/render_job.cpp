@@ -172,6 +172,7 @@ void runJob(const Options& o) {
   s.out = measure(output.channels);
   s.added = measureAdded(output.channels, input.channels, result.alignment);
   s.latency = result.latency;
+  s.finalLatency = result.restarts.empty() ? result.latency : result.restarts.back().latencyAfter;
   s.compensated = o.compensate;
   s.restarts = result.restarts.size();
   s.cpuSeconds = result.cpuSeconds;

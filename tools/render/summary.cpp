@@ -28,8 +28,11 @@ void printSummary(const Summary& s, std::FILE* out) {
   std::fprintf(out, "%s -> %s\n", s.input.c_str(), s.output.c_str());
   std::fprintf(out, "  audio    %.2f s, %d Hz, %s, %s -> %s\n", s.seconds, s.sampleRate,
                s.channels == 1 ? "mono" : "stereo", s.inputFormat.c_str(), s.outputFormat.c_str());
-  std::fprintf(out, "  latency  %u samples, %s", s.latency,
-               s.compensated ? "compensated" : "not compensated (raw stream)");
+  if (s.restarts > 0 && s.finalLatency != s.latency)
+    std::fprintf(out, "  latency  %u -> %u samples, ", s.latency, s.finalLatency);
+  else
+    std::fprintf(out, "  latency  %u samples, ", s.latency);
+  std::fputs(s.compensated ? "compensated" : "not compensated (raw stream)", out);
   if (s.restarts > 0) std::fprintf(out, ", %zu restart(s)", s.restarts);
   std::fprintf(out, "\n%s\n", levelLine("input", s.in).c_str());
   std::string outLine = levelLine("output", s.out);

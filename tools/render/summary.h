@@ -20,7 +20,8 @@ struct Summary {
   std::size_t channels = 0;
   double seconds = 0.0;
   Level in, out, added;
-  std::uint32_t latency = 0;
+  std::uint32_t latency = 0;       // at the start
+  std::uint32_t finalLatency = 0;  // after the last restart
   bool compensated = true;
   std::size_t restarts = 0;
   double cpuSeconds = 0.0;
