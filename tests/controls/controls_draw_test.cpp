@@ -8,6 +8,7 @@
 #include "kit/ui/controls/header.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/controls/toggles.h"
+#include "kit/ui/draw_helpers.h"
 #include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "tests/controls/gl_canvas.h"
@@ -123,21 +124,28 @@ TEST_F(ControlsDrawing, ARunningEntryShowsOutlineSelectionAndCaret) {
   const int midY = static_cast<int>(box.y + box.height / 2);
   EXPECT_TRUE(same(canvas->at(static_cast<int>(box.x + 4), static_cast<int>(box.y)), rgb(t.accent)))
       << "outline";
-  int selection = 0, caret = 0;
-  for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.width) - 2; ++x) {
-    const Rgba px = canvas->at(x, midY - 5);
-    selection += same(px, rgb(t.accentDim));
-    caret += same(px, rgb(t.accent));
-  }
+  int selection = 0;
+  for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.width) - 2; ++x)
+    selection += same(canvas->at(x, midY - 5), rgb(t.accentDim));
   EXPECT_GT(selection, 6) << "the whole text shows as selected";
-  EXPECT_EQ(caret, 1) << "a caret one unit wide";
 
   entry.replacePending = false;
   draw(k);
   selection = 0;
   for (int x = static_cast<int>(box.x) + 2; x < static_cast<int>(box.x + box.width) - 2; ++x)
     selection += same(canvas->at(x, midY - 5), rgb(t.accentDim));
-  EXPECT_EQ(selection, 0);
+  EXPECT_EQ(selection, 0) << "typing has replaced the selection";
+  // The caret: one unit of accent a unit right of the text. Its coverage is
+  // read from red minus blue, which the bright text and the dark box lack.
+  const float w = kit::ui::measureText(canvas->ctx(), "42", "mono", 12);
+  const float caretX = std::round(box.x + box.width / 2 - w / 2) + w + 1;
+  const double accentRedOverBlue = ((t.accent >> 16) & 0xFF) - (t.accent & 0xFF);
+  double caret = 0;
+  for (int x = static_cast<int>(caretX) - 1; x < static_cast<int>(box.x + box.width) - 2; ++x) {
+    const Rgba px = canvas->at(x, midY - 5);
+    caret += std::max(0, px.r - px.b) / accentRedOverBlue;
+  }
+  EXPECT_NEAR(caret, 1, 0.2);
 }
 
 TEST_F(ControlsDrawing, KeyLampsShowTheirSwitches) {

@@ -43,7 +43,7 @@ TEST(Zoom, TheButtonStepsThroughTheLevelsAndWraps) {
     double to;
   };
   const Case cases[] = {{0.75, 1}, {1, 1.5}, {1.5, 2}, {2, 0.75}, {1.2, 1.5},
-                        {0.5, 0.75}, {3, 0.75}, {1.995, 0.75}, {0.74, 0.75}};
+                        {0.5, 0.75}, {3, 0.75}, {1.995, 0.75}, {0.7, 0.75}, {0.745, 1}};
   for (const Case& c : cases) EXPECT_EQ(kit::ui::nextZoom(c.from), c.to) << c.from;
 }
 

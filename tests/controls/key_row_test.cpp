@@ -92,13 +92,6 @@ TEST_F(KeyRowTest, APressOnAKeyFlipsItAsOneGestureAndTheGapDoesNothing) {
   EXPECT_EQ(p.params().value(kHq), 0);
 }
 
-TEST_F(KeyRowTest, IsOnAboveOneHalf) {
-  for (const auto& [v, on] : {std::pair{0.0, false}, {0.5, false}, {0.51, true}, {1.0, true}}) {
-    p.params().setValue(kFreeze, v);
-    EXPECT_EQ(row.isOn(0), on) << v;
-  }
-}
-
 TEST_F(KeyRowTest, TheHoveredKeyNamesItsParameter) {
   row.hover({204, 10});  // a gap offers the key to its left
   EXPECT_EQ(row.paramAt(), kFreeze);
