@@ -4,6 +4,10 @@
 #include "vexa/mark.h"
 #include "vexa/vexa.h"
 
+#if defined(VEXA_EDITOR)
+#include "kit/ui/window.h"
+#endif
+
 namespace kit {
 
 ModulePlugin modulePlugin() {
@@ -12,6 +16,9 @@ ModulePlugin modulePlugin() {
             plugin->setThemeName("caldo");
             plugin->setMark(vexa::mark());
             plugin->setKind(PluginKind::Effect);
+#if defined(VEXA_EDITOR)
+            plugin->setEditorFactory(&ui::createEditor);
+#endif
             return plugin;
           }};
 }

@@ -1,0 +1,119 @@
+// kit::ui::Window: the open editor of one plug-in instance. It owns the
+// native child window inside the host's window, the drawing context of its
+// GL context and the root View with every widget; it turns native events
+// into calls on the View, draws frames, decides on every host timer tick
+// whether a frame is needed, and keeps pixel size, logical size and zoom in
+// step. Main thread only; nothing runs between the host's calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/plugin/editor.h"
+#include "kit/ui/click_rules.h"
+#include "kit/ui/frame_pacer.h"
+#include "kit/ui/view.h"
+
+namespace native {
+class Window;
+struct Event;
+}  // namespace native
+
+namespace vg {
+class Context;
+}
+
+namespace kit {
+class Plugin;
+}
+
+namespace kit::ui {
+
+class Window final : public Editor {
+ public:
+  // Everything but the native window itself, which attach() realises.
+  Window(Plugin& plugin, double zoom);
+  // The same on a native window of the caller's (tests use a stand-in).
+  Window(Plugin& plugin, double zoom, std::unique_ptr<native::Window> nativeWindow);
+  // Unrealises the native window while its GL context is current, so every
+  // GL object of the drawing context and the offscreen images goes with it.
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // ---- kit::Editor
+  bool attach(std::uintptr_t parentWindow) override;
+  void show() override;
+  void hide() override;
+  std::uint32_t widthPx() const override;
+  std::uint32_t heightPx() const override;
+  void adjustSize(std::uint32_t& width, std::uint32_t& height) const override;
+  bool setSize(std::uint32_t width, std::uint32_t height) override;
+  void setScale(double zoom) override;
+  void tick() override;
+
+  // ---- what tests, tools and the benchmark look at
+  View& view() { return view_; }
+  const View& view() const { return view_; }
+  native::Window& nativeWindow() { return *native_; }
+  double scale() const { return scale_; }
+  bool realised() const { return realised_; }
+  // A drawing context exists (the native window is realised and GL worked).
+  bool drawing() const { return nvg_ != nullptr; }
+  bool dirty() const { return dirty_; }
+  bool resizing() const { return resizing_; }
+  bool focusTaken() const { return focusTaken_; }
+  std::uint32_t frameCount() const { return frameCount_; }
+  std::uint32_t tickCount() const { return tickCount_; }
+  const FramePacer& pacer() const { return pacer_; }
+  const std::vector<double>& lastValues() const { return lastValues_; }
+
+ private:
+  void onEvent(const native::Event& event);
+  void primaryPress(Point p, bool fine);
+  void primaryRelease();
+  void contextMenu(Point p, bool fine);
+  void keyPress(const native::Event& event);
+  void returnFocusIfDone();
+  void drawFrame();
+  void drawSizeGrip();
+  void rebuild(float width, float height);
+  bool valuesChanged() const;
+  Point logical(const native::Event& event) const;
+
+  // Members in the order of their meaning: owner, widgets, zoom, native side,
+  // then the frame loop's state.
+  Plugin& plugin_;
+  View view_;
+  double scale_;
+  std::unique_ptr<native::Window> native_;
+  std::unique_ptr<vg::Context> nvg_;
+  bool realised_ = false;
+  ClickCounter clicks_;
+  std::uint32_t frameCount_ = 0;
+  FramePacer pacer_;
+  // Screenshot mode keeps its counters here (menu, help, entry, browser
+  // frames in a row; frames since a resize and since a rebuild, -1 for
+  // never), the mark-exported flag and the frames folder; it is not built
+  // yet, so nothing reads them and no frames folder is ever set.
+  std::int32_t menuShot_ = 0, helpShot_ = 0, entryShot_ = 0, browserShot_ = 0;
+  std::int32_t resizedShot_ = -1, layoutShot_ = -1;
+  std::int32_t layoutRevision_ = 0;
+  bool markExported_ = false;
+  std::optional<std::string> framesFolder_;
+  bool dirty_ = true;
+  bool resizing_ = false;
+  Point resizeOffset_{};
+  bool focusTaken_ = false;
+  std::uint32_t tickCount_ = 0;
+  std::vector<double> lastValues_;
+  // The preset browser's shared state joins here with the preset bar.
+};
+
+// The editor factory a product installs (Plugin::setEditorFactory).
+std::unique_ptr<Editor> createEditor(Plugin& plugin, double zoom);
+
+}  // namespace kit::ui

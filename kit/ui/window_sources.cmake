@@ -1,0 +1,16 @@
+# The editor window and its frame loop: the one place where the native
+# window, its GL context and the View meet.
+set(KIT_UI_WINDOW_SOURCES
+  window.cpp
+  window_keys.cpp
+  click_rules.cpp
+  frame_pacer.cpp)
+list(TRANSFORM KIT_UI_WINDOW_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+target_sources(kit_ui PRIVATE ${KIT_UI_WINDOW_SOURCES})
+
+# Ctrl+V reads the clipboard. Its library lives with the presets; it is made
+# here if nothing made it yet.
+if(NOT TARGET kit_clipboard)
+  include(${PROJECT_SOURCE_DIR}/kit/presets/clipboard.cmake OPTIONAL)
+endif()
+target_link_libraries(kit_ui PUBLIC kit_clipboard)
