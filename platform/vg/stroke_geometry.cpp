@@ -148,6 +148,40 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
     }
     const bool closed = c.closed && n > 2;
     const int segments = closed ? n : n - 1;
+
+    // Gentle corners need no join of their own: the two segments meet on
+    // the corner's miter line, inside and out, so the stroke is one strip
+    // of two triangles a segment. The across ramp stays exact because each
+    // triangle still has its edges on the two offset lines. Sharp corners
+    // (past the miter limit, visibly unlike a round or bevel join, or so
+    // tight that the inner corner would pass a neighbouring segment's far
+    // end) end their segments square and get a join wedge.
+    thread_local std::vector<Vec2> miter;
+    thread_local std::vector<char> smooth;
+    miter.assign(static_cast<std::size_t>(n), Vec2{});
+    smooth.assign(static_cast<std::size_t>(n), 0);
+    const float hw = std::max(s.halfWidth, 1e-6f);
+    for (int i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+      const Vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+      const Vec2 n0 = leftOf(unit(cur - prev)), n1 = leftOf(unit(next - cur));
+      const float k = 1.0f + dot(n0, n1);
+      if (k < 1e-3f) continue;
+      const Vec2 m = (n0 + n1) * (1.0f / k);
+      const float stretch = length(m);  // 1 / cos(half the turn)
+      const float tanHalf = std::sqrt(std::max(0.0f, stretch * stretch - 1.0f));
+      const float shortest = std::min(length(cur - prev), length(next - cur));
+      bool ok = r * tanHalf <= 0.5f * shortest;
+      if (s.join == LineJoin::Miter) {
+        ok = ok && (r * stretch / hw <= s.miterLimit);
+      } else {
+        ok = ok && r * (stretch - 1.0f) <= 0.1f;
+      }
+      if (ok) {
+        miter[static_cast<std::size_t>(i)] = m;
+        smooth[static_cast<std::size_t>(i)] = 1;
+      }
+    }
+
     for (int i = 0; i < segments; ++i) {
       Vec2 a = p[i], b = p[(i + 1) % n];
       const Vec2 dir = unit(b - a);
@@ -180,7 +214,10 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
         b = b + dir * ext;
       }
       if (!s.antialias && (startEnd || finishEnd)) e1 += kFar;
-      const Vec2 al = a + nl * r, ar = a - nl * r, bl = b + nl * r, br = b - nl * r;
+      const int ia = i, ib = (i + 1) % n;
+      const Vec2 oa = smooth[static_cast<std::size_t>(ia)] ? miter[static_cast<std::size_t>(ia)] : nl;
+      const Vec2 ob = smooth[static_cast<std::size_t>(ib)] ? miter[static_cast<std::size_t>(ib)] : nl;
+      const Vec2 al = a + oa * r, ar = a - oa * r, bl = b + ob * r, br = b - ob * r;
       em.vertex(al, r, e1, da);
       em.vertex(ar, -r, e1, da);
       em.vertex(br, -r, e1, db);
@@ -192,6 +229,7 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
     const int firstJoin = closed ? 0 : 1;
     const int lastJoin = closed ? n - 1 : n - 2;
     for (int i = firstJoin; i <= lastJoin; ++i) {
+      if (smooth[static_cast<std::size_t>(i)]) continue;
       const Vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
       join(em, s, cur, unit(cur - prev), unit(next - cur), r);
     }

@@ -55,6 +55,12 @@ void Canvas::frame(float ratio, const std::function<void(vg::Context&)>& draw, R
   frameInto(*fb_, ratio, draw, clear);
 }
 
+void Canvas::readTarget() {
+  fb_->bind();
+  readBack();
+  vg::Framebuffer::unbind();
+}
+
 void Canvas::readBack() {
   std::vector<unsigned char> raw(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -38,6 +38,8 @@ class Canvas {
   void frameInto(vg::Framebuffer& fb, float ratio, const std::function<void(vg::Context&)>& draw,
                  Rgba clear = {0, 0, 0, 255});
 
+  // Reads the target back as it is now (after frames drawn by hand).
+  void readTarget();
   // Pixel (x, y) of the target after the last frame, y from the top.
   Rgba at(int x, int y) const;
   int width() const { return width_; }

@@ -118,6 +118,42 @@ TEST(StrokeGeometry, JoinsFillTheOuterCorner) {
   }
 }
 
+// A gentle corner is stroked as one strip: no join triangles, and the
+// coverage across it is as exact as along a straight segment, on the
+// inner and the outer side.
+TEST(StrokeGeometry, GentleCornersJoinWithoutAWedge) {
+  const float turn = 20 * 3.14159265f / 180;
+  auto polyline = [&](float angle) {
+    Path p;
+    p.setTransform({});
+    p.moveTo(10, 50);
+    p.lineTo(50, 50);
+    p.lineTo(50 + 40 * std::cos(angle), 50 + 40 * std::sin(angle));
+    return p;
+  };
+  StrokeStyle s;
+  s.halfWidth = 3;
+  const auto gentle = strokeOf(polyline(turn), s);
+  EXPECT_EQ(gentle.size(), 12u) << "two quads";
+  // A round join on a wide turn would look unlike a miter: it gets its fan.
+  StrokeStyle round = s;
+  round.join = vg::LineJoin::Round;
+  EXPECT_EQ(strokeOf(polyline(turn), round).size(), 12u) << "a slight turn reads the same either way";
+  EXPECT_GT(strokeOf(polyline(1.2f), round).size(), 12u) << "two quads and a fan";
+  StrokeStyle limited = s;
+  limited.miterLimit = 1.1f;
+  EXPECT_GT(strokeOf(polyline(1.2f), limited).size(), 12u) << "past the miter limit: a bevel";
+  // Along the corner's bisector, the nearest edge of the stroke is an
+  // offset line at 3 from each segment's centre line.
+  const float c = std::cos(turn / 2);
+  const float bx = -std::sin(turn / 2), by = std::cos(turn / 2);  // bisector normal, pointing inwards
+  for (float t : {0.0f, 1.5f, 2.5f, 3.0f, 3.3f}) {
+    const float expect = std::clamp(3.5f - t * c, 0.0f, 1.0f);
+    EXPECT_NEAR(cov(gentle, 50 + bx * t, 50 + by * t), expect, 0.02f) << "inner " << t;
+    EXPECT_NEAR(cov(gentle, 50 - bx * t, 50 - by * t), expect, 0.02f) << "outer " << t;
+  }
+}
+
 TEST(StrokeGeometry, SharpMiterFallsBackToBevelPastTheLimit) {
   Path p;
   p.setTransform({});

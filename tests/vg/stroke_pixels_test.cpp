@@ -169,6 +169,66 @@ TEST_F(StrokePixels, TranslucentStrokeCoversCrossingsOnce) {
   EXPECT_NEAR(canvas.at(140, 20).r, single, 2) << "a join";
 }
 
+// Strokes mark the stencil with ids of their own; past 255 of them, and
+// before any fill that needs a clean stencil, it is cleared. Every stroke
+// still covers its pixels once and the fill drawn after them is whole.
+TEST_F(StrokePixels, ManyStencilStrokesThenAFill) {
+  canvas.frame(1, [&](vg::Context& vg) {
+    vg.strokeWidth(1);
+    vg.strokeColor({1, 1, 1, 0.25f});
+    for (int i = 0; i < 300; ++i) {
+      // Two overlapping passes over the same row: a bent polyline each.
+      const float y = 0.5f + static_cast<float>(i % 100);
+      vg.beginPath();
+      vg.moveTo(0, y);
+      vg.lineTo(60, y);
+      vg.lineTo(60.001f, y + 0.0001f);
+      vg.lineTo(120, y);
+      vg.stroke();
+    }
+    vg.beginPath();
+    vg.moveTo(130, 10);
+    vg.lineTo(150, 10);
+    vg.lineTo(150, 50);
+    vg.lineTo(140, 30);
+    vg.lineTo(130, 50);
+    vg.closePath();
+    vg.fillColor(vg::rgb(255, 0, 0));
+    vg.fill();
+  });
+  // Three strokes reach each row (i, i + 100, i + 200): 1 - 0.75^3.
+  EXPECT_NEAR(canvas.at(30, 40).g, 148, 3);
+  EXPECT_NEAR(canvas.at(90, 40).g, 148, 3);
+  EXPECT_EQ(canvas.at(135, 20).r, 255);
+  EXPECT_EQ(canvas.at(140, 45).r, 0) << "the fill's notch";
+}
+
+// A target whose stencil nobody cleared (the stage's trails image is only
+// faded, never cleared) still gets strokes that cover each pixel once.
+TEST_F(StrokePixels, StaleStencilFromAnEarlierFrameDoesNotLeak) {
+  auto draw = [&](vg::Color colour) {
+    canvas.target().bind();
+    canvas.ctx().beginFrame(160, 120, 1);
+    vg::Context& vg = canvas.ctx();
+    vg.beginPath();
+    vg.moveTo(20, 60);
+    vg.lineTo(80, 60);
+    vg.lineTo(140, 61);
+    vg.strokeWidth(10);
+    vg.strokeColor(colour);
+    vg.stroke();
+    vg.endFrame();
+  };
+  canvas.frame(1, [](vg::Context&) {});  // clears colour and stencil once
+  for (int i = 0; i < 3; ++i) draw({0, 0, 1, 1});
+  draw({1, 0, 0, 0.5f});
+  canvas.readTarget();
+  for (int x : {30, 80, 130}) {
+    EXPECT_NEAR(canvas.at(x, 60).r, 128, 2) << x;
+    EXPECT_NEAR(canvas.at(x, 60).b, 128, 2) << x;
+  }
+}
+
 // Arcs as the knobs draw them: from 3/4 pi to 9/4 pi clockwise through the top.
 TEST_F(StrokePixels, ClockwiseArcPassesThroughTheTop) {
   canvas.frame(1, [&](vg::Context& vg) {
