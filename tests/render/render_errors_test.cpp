@@ -2,6 +2,10 @@
 // written: no new file, no temporary file left, an existing output intact.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "tests/render/case_name.h"
 #include "tests/render/render_harness.h"
 
@@ -133,6 +137,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DemoInAnotherFormat", {"--demo", "dir", "--out-format", "flac"},
                 "--demo writes WAV files", 2}),
     CaseName());
+
+// Ended while it renders (Ctrl-C, a kill), the tool takes its unfinished
+// file with it and leaves the old output as it was.
+TEST(RenderErrors, InterruptedRenderLeavesNoPartOfItsOutput) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempFolder folder;
+    // Long, and in one-frame blocks, so the signal comes while it works.
+    writeAudio(folder / "in.wav", testSignal(2, 30 * 48000, 48000), 48000);
+    writeText(folder / "out.wav", "keep");
+    const int pid = startTool(folder, {"--module", gainDelayModulePath(), "--block", "1", "-q",
+                                       "in.wav", "out.wav"});
+    const auto writing = [&] { return folderNames(folder.path()).size() > 3; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!writing() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(writing()) << "the tool never started its output";
+    EXPECT_EQ(stopTool(pid, signal), signal);
+    EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"in.wav", "out.wav", "presets"}));
+    EXPECT_EQ(fileBytes(folder / "out.wav"), "keep");
+  }
+}
 
 // Every option is explained in the help text.
 TEST(RenderErrors, HelpNamesEveryOption) {

@@ -137,6 +137,24 @@ ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args) 
   return run;
 }
 
+int startTool(const TempFolder& folder, const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nothing = ::open("/dev/null", O_RDWR);
+    for (int fd : {0, 1, 2}) ::dup2(nothing, fd);
+    execTool(folder, args);
+  }
+  return pid;
+}
+
+int stopTool(int pid, int signal) {
+  ::kill(pid, signal);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 ToolRun runToolOnTerminal(const TempFolder& folder, const std::vector<std::string>& args) {
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);

@@ -61,6 +61,11 @@ struct ToolRun {
 // Runs vexa-render with the arguments, KIT_PRESETS pointing into the folder
 // and the folder as working directory; standard input is empty.
 ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args);
+// Starts the tool without waiting for it (its output goes nowhere); the
+// caller ends it with stopTool, which returns the signal that ended it, or 0
+// when it exited by itself.
+int startTool(const TempFolder& folder, const std::vector<std::string>& args);
+int stopTool(int pid, int signal);
 // The same with standard output and error on a terminal of its own.
 ToolRun runToolOnTerminal(const TempFolder& folder, const std::vector<std::string>& args);
 

@@ -135,6 +135,8 @@ RenderResult renderSignal(PluginSession& session, const host::Signal& stereo,
     if (n == 0) break;  // every frame was fed; nothing more can come out
     runner.block(feed, n, false);
     feed += n;
+    // Between blocks the host's main loop runs what the plug-in asked for.
+    session.host().runCallback();
     if (observer != nullptr) observer->progress(std::min(feed, frames), frames);
     if (runner.restartAsked()) {
       const Restart r = runner.restart(feed);
