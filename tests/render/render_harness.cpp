@@ -36,9 +36,15 @@ TempFolder::TempFolder() {
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
   path_ = pattern;
   fs::create_directory(presets());
+  if (const char* old = std::getenv("KIT_PRESETS")) oldPresets_ = old;
+  ::setenv("KIT_PRESETS", presets().c_str(), 1);
 }
 
 TempFolder::~TempFolder() {
+  if (oldPresets_)
+    ::setenv("KIT_PRESETS", oldPresets_->c_str(), 1);
+  else
+    ::unsetenv("KIT_PRESETS");
   std::error_code ec;
   fs::remove_all(path_, ec);
 }

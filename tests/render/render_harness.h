@@ -36,7 +36,8 @@ std::string monoModulePath();        // the test module with mono ports
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the test ends. Each holds a "presets" folder that every run of
-// the tool gets as KIT_PRESETS.
+// the tool gets as KIT_PRESETS; while it lives, plug-ins made in the test
+// itself use it too, so no test reads or writes the user's own presets.
 class TempFolder {
  public:
   TempFolder();
@@ -50,6 +51,7 @@ class TempFolder {
 
  private:
   fs::path path_;
+  std::optional<std::string> oldPresets_;
 };
 
 struct ToolRun {

@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "band1_high", "16.00 kHz"},
         OrderCase{"SetOverState", {"--state", "state.txt", "--set", "width=33"}, "width", "33 %"},
         OrderCase{"LastSetWins", {"--set", "width=33", "--set", "width=44 %"}, "width", "44 %"},
+        OrderCase{"OptionWithEqualsSign", {"--set=width=12", "--preset=Air"}, "width", "12 %"},
         OrderCase{"HqShorthand", {"--hq"}, "hq", "On"},
         OrderCase{"SetAfterHq", {"--hq", "--set", "hq=off"}, "hq", "Off"},
         OrderCase{"ValueTextOfTheParameter", {"--set", "band2_high=3.5 kHz"}, "band2_high", "3.50 kHz"},

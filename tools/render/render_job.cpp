@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "tools/render/audio_file.h"
@@ -77,6 +78,29 @@ void warnUnusedChanges(const Options& o, const std::vector<ParamChange>& changes
                 "not used",
                 late, static_cast<double>(frames) / rate);
   note(o, text);
+}
+
+Summary summarise(const AudioData& input, const AudioData& output, const RenderResult& result,
+                  bool compensated, const std::string& inputName, const std::string& outputName) {
+  Summary s;
+  s.input = inputName;
+  s.output = outputName;
+  s.inputFormat = formatName(input.format);
+  s.outputFormat = formatName(output.format);
+  const int sub = output.format & SF_FORMAT_SUBMASK;
+  s.outputIsFloat = sub == SF_FORMAT_FLOAT || sub == SF_FORMAT_DOUBLE;
+  s.sampleRate = input.sampleRate;
+  s.channels = input.channels.size();
+  s.seconds = static_cast<double>(input.frames()) / input.sampleRate;
+  s.in = measure(input.channels);
+  s.out = measure(output.channels);
+  s.added = measureAdded(output.channels, input.channels, result.alignment);
+  s.latency = result.latency;
+  s.finalLatency = result.restarts.empty() ? result.latency : result.restarts.back().latencyAfter;
+  s.compensated = compensated;
+  s.restarts = result.restarts.size();
+  s.cpuSeconds = result.cpuSeconds;
+  return s;
 }
 
 }  // namespace
@@ -158,25 +182,8 @@ void runJob(const Options& o) {
   for (const std::string& broken : session.misuse())
     note(o, "the plug-in broke a host rule: " + broken);
   if (o.quiet) return;
-  Summary s;
-  s.input = dryFile ? dryFile->target() : *o.input;
-  s.output = outFile->target();
-  s.inputFormat = formatName(input.format);
-  s.outputFormat = formatName(format);
-  s.outputIsFloat = (format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT ||
-                    (format & SF_FORMAT_SUBMASK) == SF_FORMAT_DOUBLE;
-  s.sampleRate = input.sampleRate;
-  s.channels = input.channels.size();
-  s.seconds = seconds;
-  s.in = measure(input.channels);
-  s.out = measure(output.channels);
-  s.added = measureAdded(output.channels, input.channels, result.alignment);
-  s.latency = result.latency;
-  s.finalLatency = result.restarts.empty() ? result.latency : result.restarts.back().latencyAfter;
-  s.compensated = o.compensate;
-  s.restarts = result.restarts.size();
-  s.cpuSeconds = result.cpuSeconds;
-  printSummary(s);
+  printSummary(summarise(input, output, result, o.compensate,
+                         dryFile ? dryFile->target() : *o.input, outFile->target()));
   if (state) std::printf("  setting  saved to %s\n", o.saveStateFile->c_str());
 }
 
