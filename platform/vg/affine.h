@@ -52,6 +52,21 @@ inline Transform inverse(const Transform& t) {
   return r;
 }
 
+// ceil(x) as a count within [lo, hi]; NaN and infinities (from coordinates
+// a caller computed badly) give lo or hi instead of an undefined cast.
+inline int boundedCount(float x, int lo, int hi) {
+  if (!(x > static_cast<float>(lo))) return lo;
+  if (!(x < static_cast<float>(hi))) return hi;
+  return static_cast<int>(std::ceil(x));
+}
+
+// x rounded to an int, with non-finite and huge values pinned.
+inline int pinnedRound(float x) {
+  if (!(x > -1e7f)) return -10000000;
+  if (!(x < 1e7f)) return 10000000;
+  return static_cast<int>(std::lround(x));
+}
+
 // How much the matrix stretches lengths on average (for curve tolerance,
 // stroke widths and font sizes).
 inline float averageScale(const Transform& t) {

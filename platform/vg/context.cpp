@@ -145,10 +145,10 @@ detail::ScissorBox pixelBox(const Transform& toPixels, float x, float y, float w
   }
   detail::ScissorBox b;
   b.enabled = true;
-  b.x = static_cast<int>(std::lround(x0));
-  b.y = static_cast<int>(std::lround(y0));
-  b.w = std::max(0, static_cast<int>(std::lround(x1)) - b.x);
-  b.h = std::max(0, static_cast<int>(std::lround(y1)) - b.y);
+  b.x = detail::pinnedRound(x0);
+  b.y = detail::pinnedRound(y0);
+  b.w = std::max(0, detail::pinnedRound(x1) - b.x);
+  b.h = std::max(0, detail::pinnedRound(y1) - b.y);
   return b;
 }
 
@@ -182,7 +182,9 @@ void Context::globalCompositeSourceOver() { globalCompositeBlend(Blend::One, Ble
 
 void Context::globalCompositeAdditive() { globalCompositeBlend(Blend::One, Blend::One); }
 
-void Context::globalAlpha(float alpha) { impl_->state().alpha = std::clamp(alpha, 0.0f, 1.0f); }
+void Context::globalAlpha(float alpha) {
+  impl_->state().alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+}
 
 // --- paints
 
@@ -348,7 +350,7 @@ void Context::stroke() {
   const Paint& paint = s.stroke;
   if (paint.kind == Paint::Kind::Image && c.image(paint.image) == nullptr) return;
   float width = s.strokeWidth * c.ratio * detail::averageScale(s.xform);
-  if (width <= 0) return;
+  if (!(width > 0) || !std::isfinite(width)) return;
   // Lines thinner than a pixel are drawn one pixel wide and fainter, which
   // reads the same and stays smooth.
   float fade = 1.0f;

@@ -6,7 +6,10 @@
 
 namespace vg::detail {
 
-int sizeKey(float pixelSize) { return static_cast<int>(std::lround(pixelSize * 4.0f)); }
+int sizeKey(float pixelSize) {
+  if (!(pixelSize > 0) || !(pixelSize <= GlyphCache::kMaxPixelSize)) return 0;
+  return static_cast<int>(std::lround(pixelSize * 4.0f));
+}
 
 GlyphCache::GlyphCache() : atlas_(512, 512, 2048, 2048) {}
 

@@ -64,8 +64,7 @@ void Path::quadTo(float cx, float cy, float x, float y) {
   const Vec2 p0 = current_, p1 = toPixels(cx, cy), p2 = toPixels(x, y);
   // The second difference bounds how far the curve strays from its chords.
   const float dd = length(p0 - p1 * 2.0f + p2);
-  int n = static_cast<int>(std::ceil(std::sqrt(dd / (4.0f * kTolerance))));
-  n = std::clamp(n, 1, kMaxCurveSegments);
+  const int n = boundedCount(std::sqrt(dd / (4.0f * kTolerance)), 1, kMaxCurveSegments);
   for (int i = 1; i <= n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n), u = 1.0f - t;
     addPixel(p0 * (u * u) + p1 * (2.0f * u * t) + p2 * (t * t));
@@ -79,8 +78,7 @@ void Path::bezierTo(float c1x, float c1y, float c2x, float c2y, float x, float y
   // Uniform steps; the count follows from the largest second difference,
   // which bounds the distance between the cubic and its chords.
   const float dd = std::max(length(p0 - p1 * 2.0f + p2), length(p1 - p2 * 2.0f + p3));
-  int n = static_cast<int>(std::ceil(std::sqrt(0.75f * dd / kTolerance)));
-  n = std::clamp(n, 1, kMaxCurveSegments);
+  const int n = boundedCount(std::sqrt(0.75f * dd / kTolerance), 1, kMaxCurveSegments);
   for (int i = 1; i <= n; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(n), u = 1.0f - t;
     const float b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
@@ -91,11 +89,10 @@ void Path::bezierTo(float c1x, float c1y, float c2x, float c2y, float x, float y
 
 int Path::arcSegments(float radians, float pixels) {
   const float sweep = std::fabs(radians);
-  if (pixels <= kTolerance) return std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2))));
+  if (pixels <= kTolerance) return boundedCount(sweep / (kPi / 2), 1, 4);
   // Each chord may sag by at most the tolerance.
   const float step = 2.0f * std::acos(std::max(-1.0f, 1.0f - kTolerance / pixels));
-  const int n = static_cast<int>(std::ceil(sweep / std::max(step, 1e-3f)));
-  return std::clamp(n, 1, 512);
+  return boundedCount(sweep / std::max(step, 1e-3f), 1, 512);
 }
 
 void Path::arc(float cx, float cy, float r, float a0, float a1, bool clockwise) {

@@ -111,9 +111,9 @@ void roundCap(Emitter& em, Vec2 p, Vec2 dir, float r) {
 int roundSegments(float radians, float radius) {
   // A tenth of a pixel: the chord error shows in the coverage ramp.
   constexpr float kSag = 0.1f;
-  if (radius <= kSag) return std::max(1, static_cast<int>(std::ceil(radians / (kPi / 2))));
+  if (!(radius > kSag)) return boundedCount(radians / (kPi / 2), 1, 4);
   const float step = 2.0f * std::acos(1.0f - kSag / radius);
-  return std::clamp(static_cast<int>(std::ceil(radians / std::max(step, 1e-3f))), 1, 256);
+  return boundedCount(radians / std::max(step, 1e-3f), 1, 256);
 }
 
 int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,

@@ -71,7 +71,7 @@ void ContextImpl::emitText(float x, float y) {
   const detail::TextStyle style = styleOf(*this);
   const Transform xf = toPixels();
   const float pixelSize = style.size * ratio * detail::averageScale(st.xform);
-  if (pixelSize < 0.5f || placed.empty()) return;
+  if (!(pixelSize >= 0.5f) || placed.empty()) return;
 
   // Text takes the fill colour; gradients and patterns do not apply.
   const Paint paint = Paint::solid(st.fill.inner);
@@ -90,6 +90,7 @@ void ContextImpl::emitText(float x, float y) {
 
   for (const detail::PlacedGlyph& g : placed) {
     const detail::Vec2 pen = detail::apply(xf, {x + g.x, y});
+    if (!std::isfinite(pen.x) || !std::isfinite(pen.y)) continue;
     // Baselines sit on whole pixels; across, a quarter pixel is resolved.
     const float baseline = std::round(pen.y);
     float whole = std::floor(pen.x);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fonts/fonts.h"
 #include "platform/vg/vg.h"
 
@@ -133,6 +135,48 @@ TEST(Colors, HelpersBuildFloats) {
   const vg::Color mix = vg::lerp(vg::hex(0x2A2724), vg::hex(0x050505), 0.5f);
   EXPECT_FLOAT_EQ(mix.r, (0x2A + 0x05) / 2.0f / 255.0f);
   EXPECT_FLOAT_EQ(vg::rgba(0, 0, 0, 51).a, 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates a caller computed badly (NaN, infinities, absurd sizes) draw
+// nothing sensible but never crash or hang.
+TEST(HeadlessInput, NonFiniteNumbersAreSurvived) {
+  auto ctx = vg::Context::createWithoutGpu(vg::kAntialias | vg::kStencilStrokes);
+  const fonts::Blob mono = fonts::data(fonts::Role::Mono);
+  ctx->createFontMem("mono", mono.data, mono.size);
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1e30f};
+  for (float v : bad) {
+    ctx->beginFrame(100, 100, 1);
+    ctx->scissor(v, 0, v, 10);
+    ctx->beginPath();
+    ctx->moveTo(0, 0);
+    ctx->bezierTo(v, 1, 2, v, 3, 3);
+    ctx->quadTo(v, v, 5, 5);
+    ctx->arc(10, 10, v, 0, v, vg::Direction::Clockwise);
+    ctx->arc(10, 10, 5, 0, v, vg::Direction::CounterClockwise);
+    ctx->roundedRect(0, 0, v, 10, v);
+    ctx->circle(v, v, v);
+    ctx->fill();
+    ctx->strokeWidth(v);
+    ctx->stroke();
+    ctx->strokeWidth(2);
+    ctx->lineJoin(vg::LineJoin::Round);
+    ctx->lineCap(vg::LineCap::Round);
+    ctx->stroke();
+    ctx->globalAlpha(v);
+    ctx->fontSize(v);
+    ctx->text(v, 10, "abc");
+    ctx->fontSize(12);
+    ctx->text(v, v, "abc");
+    ctx->textBox(0, 0, v, "a few words to wrap");
+    ctx->textBoxBounds(v, 0, 50, "a few words");
+    ctx->endFrame();
+  }
+  SUCCEED();
 }
 
 }  // namespace
