@@ -1,6 +1,7 @@
 #include "tests/stage/band_product.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace stagetest {
 namespace {
@@ -21,11 +22,17 @@ std::array<ParamInfo, kParamCount> makeTable() {
 
 const std::array<ParamInfo, kParamCount> kTable = makeTable();
 
+// The plug-in reads its favourites at construction: point its preset folder
+// nowhere for the whole test program, so no user's folder is read.
+const bool kNoPresetFolder = setenv("KIT_PRESETS", "/nonexistent/kit-stage-test", 1) == 0;
+
 constexpr clapabi::PluginDescriptor kDescriptor{
     clapabi::kVersion, "test.bands", "Bands", "Velmo", "", "", "", "0.1", "Two bands", nullptr};
 
 }  // namespace
 
-BandProduct::BandProduct(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {}
+BandProduct::BandProduct(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {
+  (void)kNoPresetFolder;
+}
 
 }  // namespace stagetest

@@ -75,13 +75,22 @@ TEST(SpectrumTrace, ASineShowsAtItsFrequencyWithItsLevel) {
   }
 }
 
-TEST(SpectrumTrace, HeldPeaksFall36DbPerSecondOfFrameTimeThenStopAnimating) {
-  auto ring = makeRing(48000);
-  writeSine(*ring, 1000, 48000);
+// A trace that has seen one frame of a steady full-scale 1 kHz sine at 48 kHz.
+struct AfterASine : ::testing::Test {
+  void SetUp() override {
+    writeSine(*ring, 1000, 48000);
+    trace.update(kFrame);
+    peak = loudestColumn(trace);
+    held = trace.points()[peak];
+    ASSERT_GT(held, -2);
+  }
+  std::unique_ptr<SignalRing> ring = makeRing(48000);
   SpectrumTrace trace = makeTrace(*ring);
-  trace.update(kFrame);
-  const std::size_t peak = loudestColumn(trace);
-  ASSERT_GT(trace.points()[peak], -2);
+  std::size_t peak = 0;
+  float held = 0;
+};
+
+TEST_F(AfterASine, HeldPeaksFall36DbPerSecondOfFrameTimeThenStopAnimating) {
 
   // Silence from now on; frames of different lengths, some without new
   // samples: the fall follows the frame time, not the frame count.
@@ -149,14 +158,7 @@ TEST(SpectrumTrace, NarrowColumnsInterpolateAndWideOnesTakeTheirLoudestBin) {
   EXPECT_GT(widest, 80);
 }
 
-TEST(SpectrumTrace, ACopyTheWriterOvertookIsDropped) {
-  auto ring = makeRing(48000);
-  writeSine(*ring, 1000, 48000);
-  SpectrumTrace trace = makeTrace(*ring);
-  trace.update(kFrame);
-  const std::size_t peak = loudestColumn(trace);
-  const float held = trace.points()[peak];
-  ASSERT_GT(held, -2);
+TEST_F(AfterASine, ACopyTheWriterOvertookIsDropped) {
 
   // New samples arrive, and while the editor copies its window the writer
   // laps the ring: the copy shows the same sine, but it cannot be trusted.
