@@ -4,6 +4,7 @@
 // a GPU. Where triangles overlap the highest coverage counts.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/vg/vertex.h"
