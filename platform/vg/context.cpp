@@ -369,10 +369,16 @@ void Context::stroke() {
   const int first = static_cast<int>(verts.size());
   const int count = detail::buildStroke(c.path, style, rec, verts);
   if (count == 0) return;
-  // A single straight segment cannot overlap itself; anything else is drawn
-  // through the stencil when strokes must not double-blend.
+  // Strokes go through the stencil so that overlaps (crossings, the inside
+  // of sharp corners) are not blended twice. That cannot show for a single
+  // straight segment, nor for an opaque plain colour drawn over what is
+  // there: covering it again leaves the same colour.
   const auto& contours = c.path.contours();
-  const bool simple = contours.size() == 1 && !contours[0].closed && contours[0].count <= 2;
+  const bool oneSegment = contours.size() == 1 && !contours[0].closed && contours[0].count <= 2;
+  const detail::BlendState over;
+  const bool opaque = paint.kind == Paint::Kind::Solid && paint.inner.a >= 1.0f && s.alpha >= 1.0f &&
+                      fade >= 1.0f && s.blend == over;
+  const bool simple = oneSegment || opaque;
   detail::DrawCall call;
   call.type = ((c.flags & kStencilStrokes) != 0 && !simple) ? detail::CallType::StencilStroke
                                                             : detail::CallType::Triangles;

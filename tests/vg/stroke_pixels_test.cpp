@@ -229,6 +229,26 @@ TEST_F(StrokePixels, StaleStencilFromAnEarlierFrameDoesNotLeak) {
   }
 }
 
+// Opaque strokes skip the stencil; where they cross or fold they still
+// show their exact colour, and their outer edges stay smooth.
+TEST_F(StrokePixels, OpaqueStrokesCrossingThemselvesKeepTheirColour) {
+  canvas.frame(1, [&](vg::Context& vg) {
+    vg.beginPath();
+    vg.moveTo(20, 20);
+    vg.lineTo(140, 100);
+    vg.lineTo(140, 20);
+    vg.lineTo(20, 100);
+    vg.strokeWidth(8);
+    vg.strokeColor(vg::hex(0x55DDAE));
+    vg.stroke();
+  });
+  for (const auto& [x, y] : {std::pair{80, 60}, std::pair{140, 20}, std::pair{140, 60}}) {
+    EXPECT_EQ(canvas.at(x, y).r, 0x55) << x << "," << y;
+    EXPECT_EQ(canvas.at(x, y).g, 0xDD) << x << "," << y;
+  }
+  EXPECT_EQ(canvas.ctx().stats().drawCalls, 1) << "no stencil passes";
+}
+
 // Arcs as the knobs draw them: from 3/4 pi to 9/4 pi clockwise through the top.
 TEST_F(StrokePixels, ClockwiseArcPassesThroughTheTop) {
   canvas.frame(1, [&](vg::Context& vg) {
