@@ -1,6 +1,7 @@
 // The engine's process call allocates nothing and takes no lock, whatever
 // the setting: bands off or on, HQ, width, delta, edges that move (and so
-// redesign filters), bands switching, blocks of any length.
+// redesign filters), bands switching, blocks of any length, with every
+// kernel this processor runs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,9 +46,12 @@ TEST(EngineRealtime, ProcessNeitherAllocatesNorLocks) {
   ASSERT_TRUE(probe::allocationsObservable());
   const Stereo in = noise(4096, 1);
   std::vector<float> outL(in.size()), outR(in.size());
+  for (auto kernel : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2})
   for (bool hq : {false, true}) {
+    if (!Engine::kernelAvailable(kernel)) continue;
     const std::vector<ParamValues> settings = everyKindOfSetting(hq);
     auto engine = std::make_unique<Engine>();
+    ASSERT_TRUE(engine->useKernel(kernel));
     engine->activate(48000, settings[0]);
     kit::DenormalGuard guard;
     for (const ParamValues& p : settings) {
@@ -55,8 +59,10 @@ TEST(EngineRealtime, ProcessNeitherAllocatesNorLocks) {
         probe::RealtimeScope scope;
         engine->process(in.left.data(), in.right.data(), outL.data(), outR.data(), frames, p);
         const probe::Counts counts = scope.counts();
-        EXPECT_EQ(counts.allocations, 0u) << "hq " << hq << ", " << frames << " frames";
-        EXPECT_EQ(counts.locks, 0u) << "hq " << hq << ", " << frames << " frames";
+        EXPECT_EQ(counts.allocations, 0u)
+            << "kernel " << static_cast<int>(kernel) << ", hq " << hq << ", " << frames << " frames";
+        EXPECT_EQ(counts.locks, 0u)
+            << "kernel " << static_cast<int>(kernel) << ", hq " << hq << ", " << frames << " frames";
       }
       // Reset is an audio-thread call for the host as well.
       probe::RealtimeScope scope;

@@ -44,6 +44,51 @@ long firstDifference(const float* a, const float* b, std::size_t n) {
   return -1;
 }
 
+const char* kernelName(vexa::dsp::Kernel k) {
+  switch (k) {
+    case vexa::dsp::Kernel::Scalar:
+      return "scalar";
+    case vexa::dsp::Kernel::Sse2:
+      return "sse2";
+    case vexa::dsp::Kernel::Avx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+// One engine per kernel this processor runs, all fed alike.
+struct Contender {
+  vexa::dsp::Kernel kernel;
+  std::unique_ptr<Engine> engine;
+  std::vector<float> left, right;
+};
+
+std::vector<Contender> contenders(std::size_t frames) {
+  std::vector<Contender> all;
+  for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
+    if (!Engine::kernelAvailable(k)) continue;
+    Contender c{k, std::make_unique<Engine>(), std::vector<float>(frames),
+                std::vector<float>(frames)};
+    EXPECT_TRUE(c.engine->useKernel(k));
+    all.push_back(std::move(c));
+  }
+  return all;
+}
+
+void expectSameRings(const Contender& c, const reference::Exciter& model) {
+  // The rings hold the newest samples of what the model logged.
+  const auto check = [&c](const kit::SignalRing& ring, const std::vector<float>& log,
+                          const char* which) {
+    ASSERT_EQ(ring.count(), log.size()) << kernelName(c.kernel) << " " << which;
+    std::vector<float> window(log.size());
+    ASSERT_TRUE(ring.copyLatest(window.data(), window.size()));
+    EXPECT_EQ(firstDifference(window.data(), log.data(), log.size()), -1)
+        << kernelName(c.kernel) << " " << which;
+  };
+  check(c.engine->inputRing(), model.inputLog(), "input ring");
+  for (int b = 0; b < 3; ++b) check(c.engine->bandRing(b), model.bandLog(b), "band ring");
+}
+
 class EngineMatchesReference : public testing::TestWithParam<Case> {};
 
 TEST_P(EngineMatchesReference, BitForBit) {
@@ -52,15 +97,15 @@ TEST_P(EngineMatchesReference, BitForBit) {
   const std::size_t frames = c.hq ? 6000 : 12000;
   const Stereo in = c.music ? music(frames, c.rate, c.seed) : noise(frames, c.seed);
 
-  auto engine = std::make_unique<Engine>();
+  std::vector<Contender> engines = contenders(frames);
   auto model = std::make_unique<reference::Exciter>();
   kit::DenormalGuard guard;
 
   ParamValues p = randomSetting(r, c.hq);
-  engine->activate(c.rate, p);
+  for (Contender& e : engines) e.engine->activate(c.rate, p);
   model->activate(c.rate, p);
 
-  std::vector<float> gotL(frames), gotR(frames), wantL(frames), wantR(frames);
+  std::vector<float> wantL(frames), wantR(frames);
   std::size_t t = 0;
   int call = 0;
   while (t < frames) {
@@ -82,35 +127,31 @@ TEST_P(EngineMatchesReference, BitForBit) {
     const std::uint32_t lengths[] = {1, 7, 64, 255, 256, 257, 333, 512, 700};
     const auto n = static_cast<std::uint32_t>(
         std::min<std::size_t>(lengths[r.below(9)], frames - t));
-    if (r.below(4) == 0) {
-      // In place: the output buffers start as copies of the input.
-      std::memcpy(&gotL[t], &in.left[t], n * sizeof(float));
-      std::memcpy(&gotR[t], &in.right[t], n * sizeof(float));
-      engine->process(&gotL[t], &gotR[t], &gotL[t], &gotR[t], n, p);
-    } else {
-      engine->process(&in.left[t], &in.right[t], &gotL[t], &gotR[t], n, p);
+    const bool inPlace = r.below(4) == 0;
+    for (Contender& e : engines) {
+      if (inPlace) {
+        // The output buffers start as copies of the input.
+        std::memcpy(&e.left[t], &in.left[t], n * sizeof(float));
+        std::memcpy(&e.right[t], &in.right[t], n * sizeof(float));
+        e.engine->process(&e.left[t], &e.right[t], &e.left[t], &e.right[t], n, p);
+      } else {
+        e.engine->process(&in.left[t], &in.right[t], &e.left[t], &e.right[t], n, p);
+      }
     }
     model->process(&in.left[t], &in.right[t], &wantL[t], &wantR[t], n, p);
     t += n;
     ++call;
     if (r.below(40) == 0) {
-      engine->reset(p);
+      for (Contender& e : engines) e.engine->reset(p);
       model->reset(p);
     }
   }
 
-  EXPECT_EQ(firstDifference(gotL.data(), wantL.data(), frames), -1);
-  EXPECT_EQ(firstDifference(gotR.data(), wantR.data(), frames), -1);
-
-  // The rings hold the newest samples of what the model logged.
-  const auto checkRing = [](const kit::SignalRing& ring, const std::vector<float>& log) {
-    ASSERT_EQ(ring.count(), log.size());
-    std::vector<float> window(log.size());
-    ASSERT_TRUE(ring.copyLatest(window.data(), window.size()));
-    EXPECT_EQ(firstDifference(window.data(), log.data(), log.size()), -1);
-  };
-  checkRing(engine->inputRing(), model->inputLog());
-  for (int b = 0; b < 3; ++b) checkRing(engine->bandRing(b), model->bandLog(b));
+  for (const Contender& e : engines) {
+    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), frames), -1) << kernelName(e.kernel);
+    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), frames), -1) << kernelName(e.kernel);
+    expectSameRings(e, *model);
+  }
 }
 
 std::vector<Case> cases() {
@@ -133,23 +174,45 @@ INSTANTIATE_TEST_SUITE_P(Settings, EngineMatchesReference, testing::ValuesIn(cas
 TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   Random r(99);
   const Stereo in = music(9000, 48000, 5);
-  auto engine = std::make_unique<Engine>();
+  std::vector<Contender> engines = contenders(in.size());
   auto model = std::make_unique<reference::Exciter>();
   kit::DenormalGuard guard;
-  std::vector<float> gotL(in.size()), gotR(in.size()), wantL(in.size()), wantR(in.size());
+  std::vector<float> wantL(in.size()), wantR(in.size());
   const double rates[] = {48000, 44100, 96000};
   for (int part = 0; part < 3; ++part) {
     const ParamValues p = randomSetting(r, part != 1);
-    engine->activate(rates[part], p);
+    for (Contender& e : engines) e.engine->activate(rates[part], p);
     model->activate(rates[part], p);
     const std::size_t from = part * 3000;
     for (std::size_t t = from; t < from + 3000; t += 300) {
-      engine->process(&in.left[t], &in.right[t], &gotL[t], &gotR[t], 300, p);
+      for (Contender& e : engines)
+        e.engine->process(&in.left[t], &in.right[t], &e.left[t], &e.right[t], 300, p);
       model->process(&in.left[t], &in.right[t], &wantL[t], &wantR[t], 300, p);
     }
   }
-  EXPECT_EQ(firstDifference(gotL.data(), wantL.data(), in.size()), -1);
-  EXPECT_EQ(firstDifference(gotR.data(), wantR.data(), in.size()), -1);
+  for (const Contender& e : engines) {
+    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1) << kernelName(e.kernel);
+    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1) << kernelName(e.kernel);
+  }
+}
+
+// The kernels this build offers: scalar everywhere, the vector ones on
+// x86-64, AVX2 where the processor has it; an unavailable one is refused.
+TEST(EngineKernels, FastestIsAvailableAndChosenByDefault) {
+  EXPECT_TRUE(Engine::kernelAvailable(vexa::dsp::Kernel::Scalar));
+  EXPECT_TRUE(Engine::kernelAvailable(Engine::fastestKernel()));
+  auto engine = std::make_unique<Engine>();
+  EXPECT_EQ(engine->kernel(), Engine::fastestKernel());
+#if defined(__x86_64__)
+  EXPECT_TRUE(Engine::kernelAvailable(vexa::dsp::Kernel::Sse2));
+  EXPECT_NE(Engine::fastestKernel(), vexa::dsp::Kernel::Scalar);
+#endif
+  for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
+    EXPECT_EQ(engine->useKernel(k), Engine::kernelAvailable(k)) << kernelName(k);
+    if (Engine::kernelAvailable(k)) {
+      EXPECT_EQ(engine->kernel(), k) << kernelName(k);
+    }
+  }
 }
 
 }  // namespace

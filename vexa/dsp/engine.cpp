@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "vexa/dsp/lanes/lane_kernels.h"
+#include "vexa/dsp/lanes/lane_packing.h"
+
 namespace vexa::dsp {
 namespace {
 
@@ -16,7 +19,37 @@ float amountTarget(const ParamValues& p, int band) {
 
 }  // namespace
 
-Engine::Engine() = default;
+Engine::Engine() : kernel_(fastestKernel()) { lanes::copyTaps(bands_[0].channels[0], taps_); }
+
+bool Engine::kernelAvailable(Kernel kernel) {
+  switch (kernel) {
+    case Kernel::Scalar:
+      return true;
+#if defined(VEXA_LANES_X86)
+    case Kernel::Sse2:
+      return true;
+    case Kernel::Avx2:
+      return lanes::cpuHasAvx2();
+#else
+    default:
+      return false;
+#endif
+  }
+  return false;
+}
+
+Kernel Engine::fastestKernel() {
+  static const Kernel fastest = kernelAvailable(Kernel::Avx2)   ? Kernel::Avx2
+                                : kernelAvailable(Kernel::Sse2) ? Kernel::Sse2
+                                                                : Kernel::Scalar;
+  return fastest;
+}
+
+bool Engine::useKernel(Kernel kernel) {
+  if (!kernelAvailable(kernel)) return false;
+  kernel_ = kernel;
+  return true;
+}
 
 std::uint32_t Engine::latency(const ParamValues& params) {
   return switchedOn(params[kHq]) ? kHqLatency : 0;
@@ -89,7 +122,14 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
   BandResults results{};
   for (std::uint32_t start = 0; start < frames; start += kSubBlock) {
     const std::uint32_t n = std::min(kSubBlock, frames - start);
-    runBandsAndOutput(inL + start, inR + start, outL + start, outR + start, n, results);
+    if (kernel_ == Kernel::Scalar) {
+      runBandsAndOutput(inL + start, inR + start, outL + start, outR + start, n, results);
+    } else {
+      // Every band's sub-block first (they read the input only), then the
+      // output stage, which writes the output: in-place calls stay intact.
+      runBandLanes(inL + start, inR + start, n, results);
+      runOutput(inL + start, inR + start, outL + start, outR + start, n, results);
+    }
     for (int b = 0; b < kBandCount; ++b) {
       const auto& r = results[b];
       bandRings_[b].write(n, [&r](std::size_t i) { return (r[0][i] + r[1][i]) * 0.5f; });
@@ -114,6 +154,96 @@ void Engine::runBandsAndOutput(const float* inL, const float* inR, float* outL, 
     const float sumR = results[0][1][i] + results[1][1][i] + results[2][1][i];
     output_.frame(sumL, sumR, in[0], in[1], outL[i], outR[i]);
   }
+}
+
+void Engine::runBandLanes(const float* inL, const float* inR, std::uint32_t frames,
+                          BandResults& results) {
+  // The amount glides do not depend on the signal: step them first, then
+  // run each stretch in which the same bands are active as one.
+  std::array<unsigned char, kSubBlock> active{};
+  for (int b = 0; b < kBandCount; ++b) {
+    bands_[b].amount.steps(amounts_[b].data(), frames);
+    for (std::uint32_t i = 0; i < frames; ++i)
+      active[i] = static_cast<unsigned char>(active[i] | (amounts_[b][i] > 0.0f ? 1u << b : 0u));
+  }
+  silent_ = true;
+  std::uint32_t start = 0;
+  while (start < frames) {
+    const unsigned mask = active[start];
+    std::uint32_t end = start + 1;
+    while (end < frames && active[end] == mask) ++end;
+    if (mask != 0) silent_ = false;
+    int bands[kBandCount];
+    int count = 0;
+    for (int b = 0; b < kBandCount; ++b) {
+      if (mask & (1u << b)) {
+        bands[count++] = b;
+      } else {
+        // A band at rest adds nothing and keeps its memory untouched.
+        std::fill_n(&results[b][0][start], end - start, 0.0f);
+        std::fill_n(&results[b][1][start], end - start, 0.0f);
+      }
+    }
+    if (count > 0) runActiveBands(bands, count, inL, inR, start, end - start, results);
+    start = end;
+  }
+}
+
+void Engine::runActiveBands(const int* active, int count, const float* inL, const float* inR,
+                            std::uint32_t start, std::uint32_t frames, BandResults& results) {
+  if (kernel_ == Kernel::Avx2 && count == 3) {
+    runPack(wide_, wideScratch_, active, 3, inL, inR, start, frames, results);
+    return;
+  }
+  // Two bands to a four-lane pack.
+  for (int first = 0; first < count; first += 2)
+    runPack(narrow_, narrowScratch_, active + first, std::min(2, count - first), inL, inR, start,
+            frames, results);
+}
+
+template <int W>
+void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, const int* bands,
+                     int used, const float* inL, const float* inR, std::uint32_t start,
+                     std::uint32_t frames, BandResults& results) {
+  Band* slots[W / 2];
+  for (int s = 0; s < W / 2; ++s) slots[s] = &bands_[bands[s < used ? s : 0]];
+  lanes::gather<W>(slots, used, hqActive_, state);
+  for (std::uint32_t i = 0; i < frames; ++i)
+    for (int lane = 0; lane < W; ++lane)
+      amountRows_[i * W + lane] = amounts_[bands[lane / 2 < used ? lane / 2 : 0]][start + i];
+
+  lanes::LaneRun run{};
+  run.inL = inL + start;
+  run.inR = inR + start;
+  run.frames = frames;
+  run.oversampled = hqActive_;
+  run.amounts = amountRows_.data();
+  run.results = resultRows_.data();
+  run.taps = &taps_;
+  run.tanhOfThree = tanhOfThree();
+#if defined(VEXA_LANES_X86)
+  if constexpr (W == 8) {
+    lanes::runLanes8Avx2(state, scratch, run);
+  } else if (kernel_ == Kernel::Avx2) {
+    lanes::runLanes4Avx2(state, scratch, run);
+  } else {
+    lanes::runLanes4Sse2(state, scratch, run);
+  }
+#endif
+  lanes::scatter<W>(state, slots, used, hqActive_);
+  for (int lane = 0; lane < 2 * used; ++lane)
+    for (std::uint32_t i = 0; i < frames; ++i)
+      results[bands[lane / 2]][lane % 2][start + i] = resultRows_[i * W + lane];
+}
+
+void Engine::runOutput(const float* inL, const float* inR, float* outL, float* outR,
+                       std::uint32_t frames, const BandResults& results) {
+  float sumL[kSubBlock], sumR[kSubBlock];
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    sumL[i] = results[0][0][i] + results[1][0][i] + results[2][0][i];
+    sumR[i] = results[0][1][i] + results[1][1][i] + results[2][1][i];
+  }
+  output_.run(sumL, sumR, inL, inR, outL, outR, frames, silent_);
 }
 
 }  // namespace vexa::dsp

@@ -10,6 +10,7 @@
 
 #include "kit/plugin/signal_ring.h"
 #include "vexa/dsp/band.h"
+#include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/output_stage.h"
 #include "vexa/param_ids.h"
 
@@ -18,10 +19,14 @@ namespace vexa::dsp {
 // Plain parameter values by id, as the parameter store holds them.
 using ParamValues = std::array<double, kParamCount>;
 
+// How the bands are computed. All give the same bits; the vector kernels
+// run the band channels side by side, the scalar code one after another.
+enum class Kernel { Scalar, Sse2, Avx2 };
+
 class Engine {
  public:
   static constexpr std::uint32_t kHqLatency = 36;
-  static constexpr std::uint32_t kSubBlock = 256;
+  static constexpr std::uint32_t kSubBlock = OutputStage::kMaxBlock;
 
   // A new engine: identity filters, designed half-band taps, zeroed rings.
   // About a megabyte (the four rings): allocate it on the heap.
@@ -45,12 +50,30 @@ class Engine {
   const kit::SignalRing& inputRing() const { return inputRing_; }
   const kit::SignalRing& bandRing(int band) const { return bandRings_[band]; }
 
+  // A new engine uses the fastest kernel this processor runs.
+  static bool kernelAvailable(Kernel kernel);
+  static Kernel fastestKernel();
+  // False, changing nothing, for a kernel this processor cannot run.
+  bool useKernel(Kernel kernel);
+  Kernel kernel() const { return kernel_; }
+
  private:
   using BandResults = std::array<std::array<std::array<float, kSubBlock>, 2>, kBandCount>;
 
   void readParameters(const ParamValues& params);
   void runBandsAndOutput(const float* inL, const float* inR, float* outL, float* outR,
                          std::uint32_t frames, BandResults& results);
+  void runBandLanes(const float* inL, const float* inR, std::uint32_t frames,
+                    BandResults& results);
+  // The bands in `active` (in order, one to three) over [start, start + frames).
+  void runActiveBands(const int* active, int count, const float* inL, const float* inR,
+                      std::uint32_t start, std::uint32_t frames, BandResults& results);
+  template <int W>
+  void runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, const int* bands,
+               int used, const float* inL, const float* inR, std::uint32_t start,
+               std::uint32_t frames, BandResults& results);
+  void runOutput(const float* inL, const float* inR, float* outL, float* outR,
+                 std::uint32_t frames, const BandResults& results);
 
   kit::SignalRing inputRing_;
   std::array<kit::SignalRing, kBandCount> bandRings_;
@@ -58,6 +81,18 @@ class Engine {
   bool hqActive_ = false;
   std::array<Band, kBandCount> bands_;
   OutputStage output_;
+
+  // The vector kernels' working memory, kept here off the audio stack.
+  Kernel kernel_;
+  bool silent_ = true;  // no band was active in the current sub-block
+  lanes::HalfbandTaps taps_;
+  std::array<std::array<float, kSubBlock>, kBandCount> amounts_{};
+  alignas(64) std::array<float, kSubBlock * 8> amountRows_{};
+  alignas(64) std::array<float, kSubBlock * 8> resultRows_{};
+  lanes::LaneState<8> wide_{};
+  lanes::LaneState<4> narrow_{};
+  lanes::LaneScratch<8> wideScratch_{};
+  lanes::LaneScratch<4> narrowScratch_{};
 };
 
 }  // namespace vexa::dsp

@@ -2,6 +2,8 @@
 // (cancelling in a mono sum), the delayed dry input, Mix and Delta.
 #pragma once
 
+#include <cstdint>
+
 #include "vexa/dsp/biquad.h"
 #include "vexa/dsp/dry_path.h"
 #include "vexa/dsp/smoother.h"
@@ -40,6 +42,13 @@ struct OutputStage {
     outL = left;
     outR = right;
   }
+
+  static constexpr std::uint32_t kMaxBlock = 256;
+
+  // n frames (at most kMaxBlock) at once, the same arithmetic as n calls of
+  // frame(). `silent`: every band sum is +0 throughout (all bands at rest).
+  void run(const float* sumL, const float* sumR, const float* inL, const float* inR,
+           float* outL, float* outR, std::uint32_t n, bool silent);
 };
 
 }  // namespace vexa::dsp

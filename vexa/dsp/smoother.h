@@ -2,7 +2,10 @@
 // settled value is exactly the target and costs nothing to compare.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace vexa::dsp {
 
@@ -23,6 +26,21 @@ struct Smoother {
   }
 
   void jump() { current = target; }
+
+  // The next n steps. Settled on its target (every bit, finite), a step
+  // leaves the value as it is, so that costs no arithmetic.
+  void steps(float* out, std::uint32_t n) {
+    if (settled()) {
+      std::fill_n(out, n, current);
+      return;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = step();
+  }
+
+  bool settled() const {
+    return std::bit_cast<std::uint32_t>(current) == std::bit_cast<std::uint32_t>(target) &&
+           std::isfinite(current) && std::isfinite(coef);
+  }
 };
 
 }  // namespace vexa::dsp

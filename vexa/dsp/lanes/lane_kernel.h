@@ -1,0 +1,405 @@
+// The band channels of one run of frames, W lanes side by side. Each lane
+// performs exactly the scalar engine's operations in the scalar engine's
+// order (BandChannel::process), so every lane's result is bit for bit the
+// scalar one; only the schedule differs: the run goes through the stages in
+// chunks (input filter, then oversampling, generator and so on), which the
+// signal path allows because nothing feeds back from a later stage.
+//
+// Included only by the kernel translation units (see vector_ops.h).
+#pragma once
+
+#include <math.h>  // tanhf itself, never an inline wrapper compiled for this unit
+
+#include <cstdint>
+
+#include "vexa/dsp/lanes/lane_state.h"
+#include "vexa/dsp/lanes/vector_ops.h"
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#define VEXA_LANES_INLINE __forceinline
+#define VEXA_LANES_NOINLINE __declspec(noinline)
+#else
+#define VEXA_LANES_INLINE inline __attribute__((always_inline))
+#define VEXA_LANES_NOINLINE __attribute__((noinline))
+#endif
+
+namespace vexa::dsp::lanes::VEXA_LANES_ISA {
+
+// The single-precision hyperbolic tangent exactly as the platform's tanhf
+// computes it (expm1-based, argument reduction by ln 2, a degree-5
+// rational correction), for |z| <= 3: the generator's arguments, since
+// |x / max(0.01, peak)| <= 1. Lanes outside that range, or NaN, are marked
+// in `outside` and must be computed again by the library (tanhExact).
+template <class O>
+VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) {
+  using F = typename O::F;
+  using I = typename O::I;
+  const F one = O::set1(1.0f), two = O::set1(2.0f), zero = O::zero();
+  // Thresholds by their bit patterns; for the non-negative, non-NaN values
+  // compared here the float order is the order of the bits.
+  const auto threshold = [](std::int32_t bits) { return O::fromBits(O::seti(bits)); };
+
+  const F az = O::abs(z);
+  outside = O::either(outside, O::notLessEqual(az, O::set1(3.0f)));
+  const F large = O::lt(threshold(0x3f7fffff), az);  // |z| >= 1
+
+  // expm1(a), a = 2|z| for |z| >= 1 (so a in [2, 6]), else -2|z| (in [-2, 0)).
+  const F a = O::select(large, O::mul(two, az), O::mul(O::set1(-2.0f), az));
+  const F aneg = O::lt(a, zero);
+  const F aa = O::abs(a);
+  const F reduced = O::lt(threshold(0x3eb17218), aa);  // |a| > ln2 / 2
+  const F nearOne = O::lt(aa, threshold(0x3F851592));  // |a| < 3 ln2 / 2
+  // k: +-1 near ln 2, else the nearest multiple of ln 2 (a +-0.5 offset
+  // truncated, as a C cast does); 0 without reduction. Held as a float, exact.
+  const F kGeneral = O::toFloat(O::truncate(O::add(
+      O::mul(O::set1(1.4426950216e+00f), a), O::select(aneg, O::set1(-0.5f), O::set1(0.5f)))));
+  const F kNear = O::select(aneg, O::set1(-1.0f), one);
+  const F k = O::select(reduced, O::select(nearOne, kNear, kGeneral), zero);
+  // hi = a - k ln2_hi, lo = k ln2_lo; for k = +-1 the products are exact, as
+  // the library's own a -+ ln2_hi and +-ln2_lo.
+  const F hi = O::sub(a, O::mul(k, O::set1(6.9313812256e-01f)));
+  const F lo = O::mul(k, O::set1(9.0580006145e-06f));
+  const F xr = O::select(reduced, O::sub(hi, lo), a);
+  const F c = O::select(reduced, O::sub(O::sub(hi, xr), lo), zero);
+
+  const F hfx = O::mul(O::set1(0.5f), xr);
+  const F hxs = O::mul(xr, hfx);
+  F r1 = O::mul(hxs, O::set1(-2.0109921195e-07f));
+  r1 = O::mul(hxs, O::add(O::set1(4.0082177293e-06f), r1));
+  r1 = O::mul(hxs, O::add(O::set1(-7.9365076090e-05f), r1));
+  r1 = O::mul(hxs, O::add(O::set1(1.5873016091e-03f), r1));
+  r1 = O::add(one, O::mul(hxs, O::add(O::set1(-3.3333335072e-02f), r1)));
+  const F t3 = O::sub(O::set1(3.0f), O::mul(r1, hfx));
+  const F e = O::mul(hxs, O::div(O::sub(r1, t3), O::sub(O::set1(6.0f), O::mul(xr, t3))));
+
+  const F resultK0 = O::sub(xr, O::sub(O::mul(xr, e), hxs));
+  const F e2 = O::sub(O::sub(O::mul(xr, O::sub(e, c)), c), hxs);
+  const F resultKm1 = O::sub(O::mul(O::set1(0.5f), O::sub(xr, e2)), O::set1(0.5f));
+  // Scaling by 2^k adds k to the exponent bits, as the library does.
+  const I ki = O::truncate(k);
+  const I kShift = O::shl23(ki);
+  // k <= -2: (1 - (e - x)) 2^k - 1.
+  const F resultKneg =
+      O::sub(O::fromBits(O::addi(O::bits(O::sub(one, O::sub(e2, xr))), kShift)), one);
+  // 2 <= k <= 22: ((1 - 2^-k) - (e - x)) 2^k, 1 - 2^-k being exact.
+  const F pow2minusK = O::fromBits(O::shl23(O::subi(O::seti(127), ki)));
+  const F resultKpos =
+      O::fromBits(O::addi(O::bits(O::sub(O::sub(one, pow2minusK), O::sub(e2, xr))), kShift));
+  // k here is 0, -1, -2, -3 or 3 to 9: k = 1 would need a in (ln2/2, 3 ln2/2).
+  F em1 = O::select(O::lt(k, zero), resultKneg, resultKpos);
+  em1 = O::select(O::eq(k, O::set1(-1.0f)), resultKm1, em1);
+  em1 = O::select(O::eq(k, zero), resultK0, em1);
+  em1 = O::select(O::lt(aa, threshold(0x33000000)), a, em1);  // |a| < 2^-25: a itself
+
+  const F q = O::div(O::select(large, two, O::neg(em1)), O::add(em1, two));
+  F r = O::select(large, O::sub(one, q), q);
+  r = O::select(O::lt(z, zero), O::neg(r), r);
+  // |z| < 2^-55, zeros included: z (1 + z). (A denormal compares as zero
+  // here, and its bits lie below the threshold too.)
+  return O::select(O::lt(az, threshold(0x24000000)), O::mul(z, O::add(one, z)), r);
+}
+
+// The library's tanhf lane by lane.
+template <class O>
+VEXA_LANES_NOINLINE typename O::F tanhExact(typename O::F z) {
+  alignas(64) float v[O::W];
+  O::store(v, z);
+  for (float& s : v) s = ::tanhf(s);
+  return O::load(v);
+}
+
+// tanh of n values, n a multiple of W, as the generator takes it (for tests;
+// the arrays need no particular alignment).
+template <class O>
+void tanhMany(const float* in, float* out, std::uint32_t n) {
+  alignas(64) float v[O::W];
+  for (std::uint32_t i = 0; i < n; i += O::W) {
+    for (int l = 0; l < O::W; ++l) v[l] = in[i + l];
+    typename O::F outside = O::zero();
+    const typename O::F z = O::load(v);
+    typename O::F t = tanhOf<O>(z, outside);
+    if (O::any(outside)) t = tanhExact<O>(z);
+    O::store(v, t);
+    for (int l = 0; l < O::W; ++l) out[i + l] = v[l];
+  }
+}
+
+template <class O>
+struct Section {
+  typename O::F b0, b1, b2, a1, a2;
+  typename O::F z1, z2;
+
+  Section(const LaneState<O::W>& s, int i)
+      : b0(O::load(s.b0[i])), b1(O::load(s.b1[i])), b2(O::load(s.b2[i])), a1(O::load(s.a1[i])),
+        a2(O::load(s.a2[i])), z1(O::load(s.z1[i])), z2(O::load(s.z2[i])) {}
+  void save(LaneState<O::W>& s, int i) const {
+    O::store(s.z1[i], z1);
+    O::store(s.z2[i], z2);
+  }
+  VEXA_LANES_INLINE typename O::F run(typename O::F x) {
+    const typename O::F y = O::add(O::mul(b0, x), z1);
+    z1 = O::add(O::sub(O::mul(b1, x), O::mul(a1, y)), z2);
+    z2 = O::sub(O::mul(b2, x), O::mul(a2, y));
+    return y;
+  }
+};
+
+// Four sections in series (a band filter), first at `first`.
+template <class O>
+struct Cascade {
+  Section<O> s0, s1, s2, s3;
+  Cascade(const LaneState<O::W>& s, int first)
+      : s0(s, first), s1(s, first + 1), s2(s, first + 2), s3(s, first + 3) {}
+  void save(LaneState<O::W>& s, int first) const {
+    s0.save(s, first);
+    s1.save(s, first + 1);
+    s2.save(s, first + 2);
+    s3.save(s, first + 3);
+  }
+  VEXA_LANES_INLINE typename O::F run(typename O::F x) { return s3.run(s2.run(s1.run(s0.run(x)))); }
+};
+
+// The per-lane constants of the generator's shaping, for O itself or for
+// Twice<O>.
+template <class O>
+struct ShapeConstants {
+  typename O::F character, punch, tanh3;
+  ShapeConstants(const LaneState<O::W>& s, float tanhOfThree)
+      : character(O::load(s.character)), punch(O::load(s.punch)), tanh3(O::set1(tanhOfThree)) {}
+  template <class V>
+  struct Of {
+    typename V::F character, punch, tanh3;
+  };
+  template <class V>
+  Of<V> as() const {
+    if constexpr (V::W == O::W) {
+      return {character, punch, tanh3};
+    } else {
+      return {Twice<O>::both(character), Twice<O>::both(punch), Twice<O>::both(tanh3)};
+    }
+  }
+};
+
+// One shaped sample y from the input and the envelopes: everything between
+// the envelopes and the DC blocker.
+template <class V, bool Exact, class K>
+VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak, typename V::F slow,
+                                            const K& k, typename V::F& outside) {
+  using F = typename V::F;
+  const F zero = V::zero(), one = V::set1(1.0f), level = V::set1(0.01f);
+  const F mx = V::maxOf(level, peak);
+  const F v = V::div(x, mx);
+  const F even = V::sub(V::abs(v), V::set1(0.6366f));
+  const F z = V::mul(V::set1(3.0f), v);
+  F t;
+  if constexpr (Exact) {
+    t = tanhExact<V>(z);
+  } else {
+    t = tanhOf<V>(z, outside);
+  }
+  const F odd = V::mul(V::set1(2.0f), V::sub(V::div(t, k.tanh3), v));
+  const F q = V::div(V::sub(peak, slow), peak);
+  const F clamped = V::select(V::lt(q, zero), zero, V::select(V::lt(one, q), one, q));
+  const F d = V::select(V::gt(peak, level), clamped, zero);
+  const F g = V::select(V::lt(k.punch, zero), V::add(one, V::mul(k.punch, V::sub(one, d))),
+                        V::sub(one, V::mul(k.punch, d)));
+  return V::mul(V::mul(V::add(even, V::mul(V::sub(odd, even), k.character)), mx), g);
+}
+
+// The harmonic generator over n samples of rows (at most 4 * kChunk), in
+// three passes so that the long arithmetic between the envelopes and the DC
+// blocker, which depends on nothing earlier, overlaps from sample to sample.
+template <class O, class Out>
+void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree,
+              const float (*in)[O::W], Out (*out)[O::W], int n) {
+  using F = typename O::F;
+  {
+    const F peakDecay = O::load(s.peakDecay), slowCoef = O::load(s.slowCoef);
+    F peak = O::load(s.peak), slow = O::load(s.slow);
+    for (int i = 0; i < n; ++i) {
+      peak = O::maxOf(O::mul(peakDecay, peak), O::abs(O::load(in[i])));
+      slow = O::add(slow, O::mul(O::sub(peak, slow), slowCoef));
+      O::store(m.peak[i], peak);
+      O::store(m.slow[i], slow);
+    }
+    O::store(s.peak, peak);
+    O::store(s.slow, slow);
+  }
+  {
+    const ShapeConstants<O> k(s, tanhOfThree);
+    typename O::F outside = O::zero();
+    for (int i = 0; i < n; ++i)
+      O::store(m.shaped[i], shapeSample<O, false>(O::load(in[i]), O::load(m.peak[i]),
+                                                  O::load(m.slow[i]), k.template as<O>(), outside));
+    // A NaN or an infinity in the input: the library's tanh for this stretch.
+    if (O::any(outside)) {
+      for (int i = 0; i < n; ++i)
+        O::store(m.shaped[i], shapeSample<O, true>(O::load(in[i]), O::load(m.peak[i]),
+                                                   O::load(m.slow[i]), k.template as<O>(), outside));
+    }
+  }
+  {
+    const F dcCoef = O::load(s.dcCoef);
+    F dcIn = O::load(s.dcIn), dcOut = O::load(s.dcOut);
+    for (int i = 0; i < n; ++i) {
+      const F y = O::load(m.shaped[i]);
+      const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
+      dcIn = y;
+      dcOut = result;
+      if constexpr (sizeof(Out) == sizeof(double)) {
+        O::stored(out[i], O::lowToDouble(result));
+        O::stored(out[i] + O::DW, O::highToDouble(result));
+      } else {
+        O::store(out[i], result);
+      }
+    }
+    O::store(s.dcIn, dcIn);
+    O::store(s.dcOut, dcOut);
+  }
+}
+
+// count outputs of a J-tap sum: output o reads rows first + o * step - j for
+// j = 0 .. J-1, sums taps[j] times them in double from j = 0 upward, rounds
+// to float, scales by `scale` (1 or 2, exact) and writes row o * outStep.
+// Four outputs at a time keep the adder busy; each still sums in its order.
+template <class O, int J, class Out>
+void fir(const double* taps, const double (*in)[O::W], int first, int step, int count, float scale,
+         Out (*out)[O::W], int outStep) {
+  using D = typename O::D;
+  constexpr int DW = O::DW;
+  const typename O::F scaleV = O::set1(scale);
+  const auto finish = [&](D lo, D hi, int o) {
+    const typename O::F f = O::mul(O::toFloats(lo, hi), scaleV);
+    Out* row = out[o * outStep];
+    if constexpr (sizeof(Out) == sizeof(double)) {
+      O::stored(row, O::lowToDouble(f));
+      O::stored(row + DW, O::highToDouble(f));
+    } else {
+      O::store(row, f);
+    }
+  };
+  int o = 0;
+  for (; o + 4 <= count; o += 4) {
+    D a0 = O::zerod(), b0 = O::zerod(), a1 = O::zerod(), b1 = O::zerod();
+    D a2 = O::zerod(), b2 = O::zerod(), a3 = O::zerod(), b3 = O::zerod();
+    const double* r0 = in[first + o * step];
+    const double* r1 = in[first + (o + 1) * step];
+    const double* r2 = in[first + (o + 2) * step];
+    const double* r3 = in[first + (o + 3) * step];
+    for (int j = 0; j < J; ++j) {
+      const D t = O::set1d(taps[j]);
+      const int back = j * O::W;
+      a0 = O::addd(a0, O::muld(t, O::loadd(r0 - back)));
+      b0 = O::addd(b0, O::muld(t, O::loadd(r0 - back + DW)));
+      a1 = O::addd(a1, O::muld(t, O::loadd(r1 - back)));
+      b1 = O::addd(b1, O::muld(t, O::loadd(r1 - back + DW)));
+      a2 = O::addd(a2, O::muld(t, O::loadd(r2 - back)));
+      b2 = O::addd(b2, O::muld(t, O::loadd(r2 - back + DW)));
+      a3 = O::addd(a3, O::muld(t, O::loadd(r3 - back)));
+      b3 = O::addd(b3, O::muld(t, O::loadd(r3 - back + DW)));
+    }
+    finish(a0, b0, o);
+    finish(a1, b1, o + 1);
+    finish(a2, b2, o + 2);
+    finish(a3, b3, o + 3);
+  }
+  for (; o < count; ++o) {
+    D a = O::zerod(), b = O::zerod();
+    const double* r = in[first + o * step];
+    for (int j = 0; j < J; ++j) {
+      const D t = O::set1d(taps[j]);
+      a = O::addd(a, O::muld(t, O::loadd(r - j * O::W)));
+      b = O::addd(b, O::muld(t, O::loadd(r - j * O::W + DW)));
+    }
+    finish(a, b, o);
+  }
+}
+
+// Rows copied in ascending order: also right for overlapping ranges when
+// `to` lies before `from`.
+template <class O, int Rows>
+VEXA_LANES_INLINE void copyRows(double (*to)[O::W], const double (*from)[O::W]) {
+  for (int r = 0; r < Rows; ++r)
+    for (int l = 0; l < O::W; l += O::DW) O::stored(to[r] + l, O::loadd(from[r] + l));
+}
+
+// The harmonics band filter, the tone tilt and the amount, writing results.
+template <class O>
+void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], const float* amounts,
+           float* results, int n) {
+  using F = typename O::F;
+  const F toneCoef = O::load(s.toneCoef), toneHigh = O::load(s.toneHigh),
+          toneLow = O::load(s.toneLow);
+  F toneState = O::load(s.toneState);
+  for (int i = 0; i < n; ++i) {
+    const F x = harmonics.run(O::load(h[i]));
+    const F lp = O::add(x, O::mul(O::sub(toneState, x), toneCoef));
+    toneState = lp;
+    const F amount = O::load(amounts + i * O::W);
+    O::store(results + i * O::W,
+             O::mul(amount, O::add(O::mul(O::sub(x, lp), toneHigh), O::mul(lp, toneLow))));
+  }
+  O::store(s.toneState, toneState);
+}
+
+template <class O>
+void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
+  constexpr int W = O::W;
+  constexpr int C = LaneScratch<W>::kChunk;
+  Cascade<O> input(s, 0);
+  Cascade<O> harmonics(s, 4);
+  const HalfbandTaps& taps = *run.taps;
+  for (std::uint32_t start = 0; start < run.frames; start += C) {
+    const int n = static_cast<int>(run.frames - start < C ? run.frames - start : C);
+    const float* inL = run.inL + start;
+    const float* inR = run.inR + start;
+    const float* amounts = run.amounts + start * W;
+    float* results = run.results + start * W;
+    if (!run.oversampled) {
+      for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
+      generate<O>(s, m, run.tanhOfThree, m.a, m.h, n);
+      shape<O>(s, harmonics, m.h, amounts, results, n);
+      continue;
+    }
+    // Each buffer: the stage's history, then this chunk's samples; after
+    // the chunk its newest samples become the history of the next.
+    if (start == 0) {
+      copyRows<O, kUp1History>(m.x, s.up1);
+      copyRows<O, kUp2History>(m.u, s.up2);
+      copyRows<O, kDown1History>(m.wd, s.down1);
+      copyRows<O, kDown2History>(m.md, s.down2);
+    }
+    for (int i = 0; i < n; ++i) {
+      const typename O::F x = input.run(O::pairs(inL[i], inR[i]));
+      O::stored(m.x[kUp1History + i], O::lowToDouble(x));
+      O::stored(m.x[kUp1History + i] + O::DW, O::highToDouble(x));
+    }
+    // Up to twice the rate: each sample pushed with a zero after it. The
+    // products with those zeros are exactly zero and leave the sum as it is
+    // (a sum that starts at +0 is never -0), so they are left out.
+    fir<O, 33>(taps.up1Even, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History, 2);
+    fir<O, 32>(taps.up1Odd, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History + 1, 2);
+    // And to four times.
+    fir<O, 9>(taps.up2Even, m.u, kUp2History, 1, 2 * n, 2.0f, m.w, 2);
+    fir<O, 8>(taps.up2Odd, m.u, kUp2History, 1, 2 * n, 2.0f, m.w + 1, 2);
+    generate<O>(s, m, run.tanhOfThree, m.w, m.wd + kDown1History, 4 * n);
+    // Down: every second sample's full sum, all taps.
+    fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
+    fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);
+    shape<O>(s, harmonics, m.h, amounts, results, n);
+    copyRows<O, kUp1History>(m.x, m.x + n);
+    copyRows<O, kUp2History>(m.u, m.u + 2 * n);
+    copyRows<O, kDown1History>(m.wd, m.wd + 4 * n);
+    copyRows<O, kDown2History>(m.md, m.md + 2 * n);
+  }
+  if (run.oversampled) {
+    copyRows<O, kUp1History>(s.up1, m.x);
+    copyRows<O, kUp2History>(s.up2, m.u);
+    copyRows<O, kDown1History>(s.down1, m.wd);
+    copyRows<O, kDown2History>(s.down2, m.md);
+  }
+  input.save(s, 0);
+  harmonics.save(s, 4);
+}
+
+}  // namespace vexa::dsp::lanes::VEXA_LANES_ISA

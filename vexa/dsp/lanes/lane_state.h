@@ -1,0 +1,74 @@
+// The state of up to W/2 bands laid out side by side for the vector
+// kernels: lane 2*slot + channel holds one band channel, every value as an
+// array over the lanes. Plain data only, shared by code compiled for
+// different instruction sets, so it carries no functions of its own.
+#pragma once
+
+#include <cstdint>
+
+namespace vexa::dsp::lanes {
+
+// Histories of the half-band stages, as doubles (exact copies of the float
+// samples): as many samples as each stage's line holds, so the memory moves
+// in and out without loss. The up-samplers' lines alternate sample and
+// zero; only the samples are kept.
+inline constexpr int kUp1History = 33;    // 65 taps: 66 slots, 33 samples
+inline constexpr int kUp2History = 9;     // 17 taps: 18 slots, 9 samples
+inline constexpr int kDown1History = 18;  // 17 taps: 18 slots
+inline constexpr int kDown2History = 66;  // 65 taps: 66 slots
+
+inline constexpr int kSections = 8;  // input band filter 0-3, harmonics band filter 4-7
+
+template <int W>
+struct alignas(64) LaneState {
+  float b0[kSections][W], b1[kSections][W], b2[kSections][W], a1[kSections][W],
+      a2[kSections][W], z1[kSections][W], z2[kSections][W];
+  float dcCoef[W], dcIn[W], dcOut[W], character[W], punch[W], peak[W], slow[W], peakDecay[W],
+      slowCoef[W];
+  float toneCoef[W], toneHigh[W], toneLow[W], toneState[W];
+  // Newest sample last.
+  double up1[kUp1History][W];
+  double up2[kUp2History][W];
+  double down1[kDown1History][W];
+  double down2[kDown2History][W];
+};
+
+// The half-band taps, the same for every lane: split by parity where an
+// up-sampler's zero-stuffed line makes every other product exactly zero.
+struct HalfbandTaps {
+  double up1Even[33], up1Odd[32];  // taps 0, 2, .. 64 and 1, 3, .. 63 of 65
+  double up2Even[9], up2Odd[8];    // of 17
+  double down1[17];
+  double down2[65];
+};
+
+// One run of frames in which the same bands are active.
+struct LaneRun {
+  const float* inL;
+  const float* inR;
+  std::uint32_t frames;  // at most kRunFrames
+  bool oversampled;
+  const float* amounts;  // frames rows of W floats: each lane its band's amount
+  float* results;        // frames rows of W floats, lane 2 * slot + channel
+  const HalfbandTaps* taps;
+  float tanhOfThree;
+};
+
+inline constexpr std::uint32_t kRunFrames = 256;
+
+// Working memory of one kernel call, in chunks of kChunk frames: each stage
+// reads the rows the one before wrote, behind the history it keeps.
+template <int W>
+struct alignas(64) LaneScratch {
+  static constexpr int kChunk = 32;
+  float a[kChunk][W];
+  double x[kUp1History + kChunk][W];
+  double u[kUp2History + 2 * kChunk][W];
+  float w[4 * kChunk][W];
+  double wd[kDown1History + 4 * kChunk][W];
+  double md[kDown2History + 2 * kChunk][W];
+  float h[kChunk][W];
+  float peak[4 * kChunk][W], slow[4 * kChunk][W], shaped[4 * kChunk][W];  // the generator's
+};
+
+}  // namespace vexa::dsp::lanes

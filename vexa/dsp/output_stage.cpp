@@ -1,0 +1,88 @@
+#include "vexa/dsp/output_stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexa::dsp {
+namespace {
+
+bool finite(const Biquad& f) {
+  return std::isfinite(f.b0) && std::isfinite(f.b1) && std::isfinite(f.b2) &&
+         std::isfinite(f.a1) && std::isfinite(f.a2);
+}
+
+}  // namespace
+
+void OutputStage::run(const float* sumL, const float* sumR, const float* inL, const float* inR,
+                      float* outL, float* outR, std::uint32_t n, bool silent) {
+  // The glides do not depend on the signal: all their steps first.
+  float w[kMaxBlock], m[kMaxBlock], g[kMaxBlock];
+  width.steps(w, n);
+  dryPath.mix.steps(m, n);
+  dryPath.dryGain.steps(g, n);
+
+  const std::uint64_t length = dryPath.lineLength();
+  const std::uint64_t delay = dryPath.delay;
+  float* lineL = dryPath.delayLeft.data();
+  float* lineR = dryPath.delayRight.data();
+  std::uint64_t write = dryPath.writeIndex;
+
+  if (silent && delay == 0 && widthFilter.z1 == 0.0f && widthFilter.z2 == 0.0f &&
+      finite(widthFilter) && n > 0) {
+    // Nothing is added and the width filter rests: its input and output are
+    // +0 on every frame (and so is its memory after one), the side signal is
+    // +0 times the width, and the dry sample is the frame's own input. The
+    // lines keep only their last writes; they are made first, while the
+    // input is sure to be intact.
+    const std::uint64_t kept = std::min<std::uint64_t>(n, length);
+    std::uint64_t at = (write + (n - kept)) % length;
+    for (std::uint64_t i = n - kept; i < n; ++i) {
+      at = at + 1 == length ? 0 : at + 1;
+      lineL[at] = inL[i];
+      lineR[at] = inR[i];
+    }
+    dryPath.writeIndex = (write + n) % length;
+    widthFilter.z1 = 0.0f;
+    widthFilter.z2 = 0.0f;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const float dryL = inL[i], dryR = inR[i];
+      const float side = 0.0f * w[i];
+      float left = (0.0f + dryL) + side;
+      float right = (0.0f + dryR) - side;
+      if (m[i] != 1.0f || g[i] != 1.0f) {
+        left = (left - dryL) * m[i] + g[i] * dryL;
+        right = (right - dryR) * m[i] + g[i] * dryR;
+      }
+      outL[i] = left;
+      outR[i] = right;
+    }
+    return;
+  }
+
+  Biquad filter = widthFilter;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const float xL = inL[i], xR = inR[i];
+    const float mid = (sumL[i] + sumR[i]) * 0.5f;
+    const float y = filter.run(mid);
+    const float side = (2.0f * y - mid) * w[i];
+    write = write + 1 == length ? 0 : write + 1;
+    const std::uint64_t read = write >= delay ? write - delay : write + length - delay;
+    lineL[write] = xL;
+    const float dryL = lineL[read];
+    lineR[write] = xR;
+    const float dryR = lineR[read];
+    float left = sumL[i] + dryL + side;
+    float right = sumR[i] + dryR - side;
+    if (m[i] != 1.0f || g[i] != 1.0f) {
+      left = (left - dryL) * m[i] + g[i] * dryL;
+      right = (right - dryR) * m[i] + g[i] * dryR;
+    }
+    outL[i] = left;
+    outR[i] = right;
+  }
+  widthFilter.z1 = filter.z1;
+  widthFilter.z2 = filter.z2;
+  dryPath.writeIndex = write;
+}
+
+}  // namespace vexa::dsp
