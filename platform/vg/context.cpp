@@ -320,8 +320,8 @@ void Context::fill() {
   const Paint& paint = c.state().fill;
   if (paint.kind == Paint::Kind::Image && c.image(paint.image) == nullptr) return;
   const std::uint32_t rec = c.record(paint, 1.0f);
-  auto& verts = c.list.vertices();
-  const detail::FillGeometry g = detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, verts);
+  detail::Mesh mesh = c.list.mesh();
+  const detail::FillGeometry g = detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh);
   if (g.empty()) return;
   detail::DrawCall call;
   call.shading = c.shadingOf(paint);
@@ -365,9 +365,9 @@ void Context::stroke() {
   style.join = s.join;
   style.miterLimit = s.miterLimit;
   style.antialias = c.antialias();
-  auto& verts = c.list.vertices();
-  const int first = static_cast<int>(verts.size());
-  const int count = detail::buildStroke(c.path, style, rec, verts);
+  detail::Mesh mesh = c.list.mesh();
+  const int first = mesh.indexCount();
+  const int count = detail::buildStroke(c.path, style, rec, mesh);
   if (count == 0) return;
   // Strokes go through the stencil so that overlaps (crossings, the inside
   // of sharp corners) are not blended twice. That cannot show for a single

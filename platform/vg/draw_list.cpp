@@ -4,6 +4,7 @@ namespace vg::detail {
 
 void DrawList::clear() {
   vertices_.clear();
+  indices_.clear();
   records_.clear();
   calls_.clear();
 }

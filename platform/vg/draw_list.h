@@ -51,7 +51,8 @@ struct DrawCall {
   int image = 0;  // image handle (Image), 0 otherwise; the atlas for Text
   BlendState blend;
   ScissorBox scissor;
-  int first = 0, count = 0;              // Triangles and StencilStroke: all vertices; StencilFill: fan
+  // Ranges of the list's indices (three per triangle).
+  int first = 0, count = 0;              // Triangles and StencilStroke: everything; StencilFill: interior
   int fringeFirst = 0, fringeCount = 0;  // StencilFill
   int coverFirst = 0, coverCount = 0;    // StencilFill
 };
@@ -65,15 +66,18 @@ class DrawList {
 
   std::vector<Vertex>& vertices() { return vertices_; }
   const std::vector<Vertex>& vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& indices() const { return indices_; }
+  Mesh mesh() { return {vertices_, indices_}; }
   const std::vector<PaintRecord>& records() const { return records_; }
   const std::vector<DrawCall>& calls() const { return calls_; }
 
   // Adds a call; a Triangles call directly after a compatible one whose
-  // vertices end where this one's begin is folded into it.
+  // indices end where this one's begin is folded into it.
   void add(const DrawCall& call);
 
  private:
   std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
   std::vector<PaintRecord> records_;
   std::vector<DrawCall> calls_;
 };

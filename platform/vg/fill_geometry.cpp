@@ -35,13 +35,11 @@ void cornerOffsets(const Vec2* p, int n, bool outwardRight, std::vector<Vec2>& o
   }
 }
 
-void pushFan(const std::vector<Vec2>& pts, std::uint32_t record, std::vector<Vertex>& out) {
-  const std::size_t n = pts.size();
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    out.push_back(solidVertex(pts[0].x, pts[0].y, record));
-    out.push_back(solidVertex(pts[i].x, pts[i].y, record));
-    out.push_back(solidVertex(pts[i + 1].x, pts[i + 1].y, record));
-  }
+Vertex rampVertex(Vec2 p, float d, std::uint32_t record) { return {p.x, p.y, 0, 0, 1, d, 1, 0, record}; }
+
+// first: index of the contour's first inner vertex; n vertices follow.
+void pushFan(std::uint32_t first, std::uint32_t n, Mesh& out) {
+  for (std::uint32_t i = 1; i + 1 < n; ++i) out.triangle(first, first + i, first + i + 1);
 }
 
 // Winding counts for the stencil: every edge adds the area between itself
@@ -49,27 +47,23 @@ void pushFan(const std::vector<Vec2>& pts, std::uint32_t record, std::vector<Ver
 // point the signed layers sum to the winding number, and the triangles are
 // vertical strips rather than long slivers from a fan's corner (cheaper to
 // rasterise; a spectrum-like fill is covered exactly once).
-void pushTrapezoids(const std::vector<Vec2>& pts, float base, std::uint32_t record, std::vector<Vertex>& out) {
-  const std::size_t n = pts.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Vec2 a = pts[i], b = pts[(i + 1) % n];
-    if (std::fabs(b.x - a.x) < 1e-4f) continue;  // vertical edges cross no column
-    const Vertex va = solidVertex(a.x, a.y, record), vb = solidVertex(b.x, b.y, record);
-    const Vertex ba = solidVertex(a.x, base, record), bb = solidVertex(b.x, base, record);
-    out.insert(out.end(), {va, vb, bb, va, bb, ba});
+void pushTrapezoids(const Vec2* pts, std::uint32_t first, std::uint32_t n, float base, std::uint32_t record,
+                    Mesh& out) {
+  const std::uint32_t bottom = static_cast<std::uint32_t>(out.vertices.size());
+  for (std::uint32_t i = 0; i < n; ++i) out.add(solidVertex(pts[i].x, base, record));
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t j = (i + 1) % n;
+    if (std::fabs(pts[j].x - pts[i].x) < 1e-4f) continue;  // vertical edges cross no column
+    out.triangle(first + i, first + j, bottom + j);
+    out.triangle(first + i, bottom + j, bottom + i);
   }
 }
 
-Vertex rampVertex(Vec2 p, float d, std::uint32_t record) { return {p.x, p.y, 0, 0, 1, d, 1, 0, record}; }
-
-void pushFringe(const std::vector<Vec2>& inner, const std::vector<Vec2>& outer,
-                std::uint32_t record, std::vector<Vertex>& out) {
-  const std::size_t n = inner.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t j = (i + 1) % n;
-    const Vertex i0 = rampVertex(inner[i], 0, record), o0 = rampVertex(outer[i], 1, record);
-    const Vertex i1 = rampVertex(inner[j], 0, record), o1 = rampVertex(outer[j], 1, record);
-    out.insert(out.end(), {i0, o0, o1, i0, o1, i1});
+void pushFringe(std::uint32_t inner, std::uint32_t outer, std::uint32_t n, Mesh& out) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t j = (i + 1) % n;
+    out.triangle(inner + i, outer + i, outer + j);
+    out.triangle(inner + i, outer + j, inner + j);
   }
 }
 
@@ -105,15 +99,15 @@ bool isConvex(const Vec2* p, int n) {
   return sign != 0 && std::fabs(std::fabs(turning) - 2 * std::numbers::pi) < 0.1;
 }
 
-FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
-                       std::vector<Vertex>& out) {
+FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out) {
   FillGeometry g;
   const std::vector<Vec2>& pts = path.points();
   const std::vector<Contour>& contours = path.contours();
 
   // Usable contours: three points or more, orientation forced where asked.
-  thread_local std::vector<Vec2> poly, inner, outer, offs, offsAll;
+  thread_local std::vector<Vec2> offs, offsAll, inset;
   thread_local std::vector<int> firsts, counts;
+  thread_local std::vector<std::uint32_t> innerAt, outerAt;
   thread_local std::vector<Vec2> flat;  // the contours' points, reoriented
   flat.clear();
   firsts.clear();
@@ -145,12 +139,10 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
   // same hand as the largest contour's inside (holes run the other way).
   const bool outwardRight = dominantPositive;
   g.convex = firsts.size() == 1 && isConvex(flat.data(), counts[0]);
-
-  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   const float half = fringe * 0.5f;
 
-  // Corner offsets of every contour, once for the fan and the fringe.
-  offsAll.resize(flat.size());
+  // Corner offsets of every contour, once for the interior and the fringe.
+  offsAll.assign(flat.size(), Vec2{});
   if (half > 0) {
     for (std::size_t k = 0; k < firsts.size(); ++k) {
       cornerOffsets(flat.data() + firsts[k], counts[k], outwardRight, offs);
@@ -158,43 +150,58 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
     }
   }
 
+  // Each contour's inner points (pulled in by half the fringe) serve the
+  // interior and the fringe's inner edge; the outer points its outer edge.
+  Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   float base = -1e30f;
-  for (std::size_t i = 0; i < flat.size(); ++i) base = std::max(base, flat[i].y - offsAll[i].y * half);
-  g.fanFirst = static_cast<int>(out.size());
+  inset.resize(flat.size());
+  innerAt.clear();
+  outerAt.clear();
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     const std::size_t first = static_cast<std::size_t>(firsts[k]);
     const std::size_t n = static_cast<std::size_t>(counts[k]);
-    poly.resize(n);
-    for (std::size_t i = 0; i < n; ++i) poly[i] = flat[first + i] - offsAll[first + i] * half;
-    if (g.convex) {
-      pushFan(poly, record, out);
-    } else {
-      pushTrapezoids(poly, base, record, out);
+    innerAt.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+    for (std::size_t i = first; i < first + n; ++i) {
+      inset[i] = flat[i] - offsAll[i] * half;
+      out.add(rampVertex(inset[i], 0, record));
+      base = std::max(base, inset[i].y);
+    }
+    outerAt.push_back(static_cast<std::uint32_t>(out.vertices.size()));
+    for (std::size_t i = first; i < first + n; ++i) {
+      const Vec2 q = flat[i] + offsAll[i] * half;
+      if (half > 0) out.add(rampVertex(q, 1, record));
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
     }
   }
-  g.fanCount = static_cast<int>(out.size()) - g.fanFirst;
 
-  g.fringeFirst = static_cast<int>(out.size());
+  g.fanFirst = out.indexCount();
   for (std::size_t k = 0; k < firsts.size(); ++k) {
-    const std::size_t first = static_cast<std::size_t>(firsts[k]);
-    const std::size_t n = static_cast<std::size_t>(counts[k]);
-    inner.resize(n);
-    outer.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      inner[i] = flat[first + i] - offsAll[first + i] * half;
-      outer[i] = flat[first + i] + offsAll[first + i] * half;
-      lo = {std::min(lo.x, outer[i].x), std::min(lo.y, outer[i].y)};
-      hi = {std::max(hi.x, outer[i].x), std::max(hi.y, outer[i].y)};
+    const std::uint32_t n = static_cast<std::uint32_t>(counts[k]);
+    if (g.convex) {
+      pushFan(innerAt[k], n, out);
+    } else {
+      pushTrapezoids(inset.data() + firsts[k], innerAt[k], n, base, record, out);
     }
-    if (half > 0) pushFringe(inner, outer, record, out);
   }
-  g.fringeCount = static_cast<int>(out.size()) - g.fringeFirst;
+  g.fanCount = out.indexCount() - g.fanFirst;
+
+  g.fringeFirst = out.indexCount();
+  if (half > 0) {
+    for (std::size_t k = 0; k < firsts.size(); ++k) {
+      pushFringe(innerAt[k], outerAt[k], static_cast<std::uint32_t>(counts[k]), out);
+    }
+  }
+  g.fringeCount = out.indexCount() - g.fringeFirst;
 
   if (!g.convex) {
-    g.coverFirst = static_cast<int>(out.size());
-    const Vertex a = solidVertex(lo.x, lo.y, record), b = solidVertex(hi.x, lo.y, record);
-    const Vertex c = solidVertex(hi.x, hi.y, record), d = solidVertex(lo.x, hi.y, record);
-    out.insert(out.end(), {a, b, c, a, c, d});
+    g.coverFirst = out.indexCount();
+    const std::uint32_t a = out.add(solidVertex(lo.x, lo.y, record));
+    const std::uint32_t b = out.add(solidVertex(hi.x, lo.y, record));
+    const std::uint32_t c = out.add(solidVertex(hi.x, hi.y, record));
+    const std::uint32_t d = out.add(solidVertex(lo.x, hi.y, record));
+    out.triangle(a, b, c);
+    out.triangle(a, c, d);
     g.coverCount = 6;
   }
   return g;

@@ -29,9 +29,8 @@ struct FillGeometry {
 };
 
 // fringe: width of the anti-aliasing strip in pixels (1, or 0 for none).
-// Appends to out; the ranges index out.
-FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record,
-                       std::vector<Vertex>& out);
+// Appends to out; the ranges are ranges of out.indices.
+FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out);
 
 // Exposed for tests: a contour's signed area (shoelace, pixel units) and
 // whether it is a simple convex polygon.

@@ -1,5 +1,6 @@
 #include "platform/vg/gl_renderer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -183,8 +184,10 @@ bool GlRenderer::init() {
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);  // part of the vertex array's state
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -215,6 +218,7 @@ GlRenderer::~GlRenderer() {
     if (p.id != 0) glDeleteProgram(p.id);
   }
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (ebo_ != 0) glDeleteBuffers(1, &ebo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
   if (recordTexture_ != 0) glDeleteTextures(1, &recordTexture_);
   if (recordBuffer_ != 0) glDeleteBuffers(1, &recordBuffer_);
@@ -294,6 +298,11 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
   if (vbytes > vboCapacity_) vboCapacity_ = vbytes + vbytes / 2;
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+  const std::vector<std::uint32_t>& idx = list.indices();
+  const std::size_t ibytes = idx.size() * sizeof(std::uint32_t);
+  if (ibytes > eboCapacity_) eboCapacity_ = ibytes + ibytes / 2;
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(eboCapacity_), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), idx.data());
 
   const std::vector<PaintRecord>& recs = list.records();
   glBindBuffer(GL_TEXTURE_BUFFER, recordBuffer_);
@@ -329,7 +338,8 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
   };
   auto draw = [&](int first, int count) {
     if (count <= 0) return;
-    glDrawArrays(GL_TRIANGLES, first, count);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
     ++drawCalls;
   };
 

@@ -56,11 +56,11 @@ class GlRenderer {
     int view = -1;
   };
   ProgramInfo programs_[kProgramCount];
-  unsigned vao_ = 0, vbo_ = 0;
+  unsigned vao_ = 0, vbo_ = 0, ebo_ = 0;
   unsigned recordBuffer_ = 0, recordTexture_ = 0;
   unsigned atlasTexture_ = 0;
   int atlasWidth_ = 0, atlasHeight_ = 0;
-  std::size_t vboCapacity_ = 0, recordCapacity_ = 0;
+  std::size_t vboCapacity_ = 0, eboCapacity_ = 0, recordCapacity_ = 0;
 };
 
 }  // namespace vg::detail

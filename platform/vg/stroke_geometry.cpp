@@ -12,18 +12,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kFar = 1.0e5f;
 
 struct Emitter {
-  std::vector<Vertex>& out;
+  Mesh& out;
   std::uint32_t record;
   float e0;  // the across ramp's extent (every vertex)
 
-  void vertex(Vec2 p, float d0, float e1 = 1, float d1 = 0) {
-    out.push_back({p.x, p.y, 0, 0, e0, d0, e1, d1, record});
+  std::uint32_t vertex(Vec2 p, float d0, float e1 = 1, float d1 = 0) {
+    return out.add({p.x, p.y, 0, 0, e0, d0, e1, d1, record});
   }
-  void triangle(Vec2 a, float da, Vec2 b, float db, Vec2 c, float dc) {
-    vertex(a, da);
-    vertex(b, db);
-    vertex(c, dc);
-  }
+  void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { out.triangle(a, b, c); }
 };
 
 Vec2 unit(Vec2 v) {
@@ -42,12 +38,13 @@ void fan(Emitter& em, Vec2 c, float a0, float sweep, float r, float d) {
   const int n = roundSegments(std::fabs(sweep), r);
   const float k = std::cos(std::fabs(sweep) / static_cast<float>(n) * 0.5f);
   const float rim = r * (1 + k) / (2 * k);
-  Vec2 prev = c + Vec2{std::cos(a0), std::sin(a0)} * rim;
+  const std::uint32_t centre = em.vertex(c, 0);
+  std::uint32_t prev = em.vertex(c + Vec2{std::cos(a0), std::sin(a0)} * rim, d);
   for (int i = 1; i <= n; ++i) {
     const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(n);
-    const Vec2 p = c + Vec2{std::cos(a), std::sin(a)} * rim;
-    em.triangle(c, 0, prev, d, p, d);
-    prev = p;
+    const std::uint32_t next = em.vertex(c + Vec2{std::cos(a), std::sin(a)} * rim, d);
+    em.triangle(centre, prev, next);
+    prev = next;
   }
 }
 
@@ -81,18 +78,19 @@ void join(Emitter& em, const StrokeStyle& s, Vec2 p, Vec2 d0, Vec2 d1, float r) 
         const float tip = r / std::max(cosHalf, 1e-6f);
         const float hw = std::max(s.halfWidth, 1e-6f);
         if (tip / hw <= s.miterLimit || tip - r < 0.5f) {
-          const Vec2 t = p + mu * tip;
           // The tip lies on both outer edge lines, so its across offset is
           // the rim's for either half of the wedge.
-          em.triangle(p, 0, a, d, t, d);
-          em.triangle(p, 0, t, d, b, d);
+          const std::uint32_t ip = em.vertex(p, 0), ia = em.vertex(a, d), ib = em.vertex(b, d);
+          const std::uint32_t it = em.vertex(p + mu * tip, d);
+          em.triangle(ip, ia, it);
+          em.triangle(ip, it, ib);
           return;
         }
       }
       [[fallthrough]];
     }
     case LineJoin::Bevel:
-      em.triangle(p, 0, a, d, b, d);
+      em.triangle(em.vertex(p, 0), em.vertex(a, d), em.vertex(b, d));
       return;
   }
 }
@@ -116,9 +114,8 @@ int roundSegments(float radians, float radius) {
   return boundedCount(radians / std::max(step, 1e-3f), 1, 256);
 }
 
-int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
-                std::vector<Vertex>& out) {
-  const std::size_t start = out.size();
+int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Mesh& out) {
+  const int start = out.indexCount();
   const float aa = s.antialias ? 0.5f : 0.0f;
   const float r = s.halfWidth + aa;  // geometry reaches this far from the centre line
   // Without anti-aliasing the ramps never fall below 1 inside the geometry.
@@ -136,13 +133,12 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
       } else if (s.cap == LineCap::Square) {
         const float h = s.halfWidth + aa;
         const Vec2 q = p[0];
-        const Vec2 c0 = q + Vec2{-h, -h}, c1 = q + Vec2{h, -h}, c2 = q + Vec2{h, h}, c3 = q + Vec2{-h, h};
-        em.vertex(c0, -r, r, -r);
-        em.vertex(c1, -r, r, r);
-        em.vertex(c2, r, r, r);
-        em.vertex(c0, -r, r, -r);
-        em.vertex(c2, r, r, r);
-        em.vertex(c3, r, r, -r);
+        const std::uint32_t c0 = em.vertex(q + Vec2{-h, -h}, -r, r, -r);
+        const std::uint32_t c1 = em.vertex(q + Vec2{h, -h}, -r, r, r);
+        const std::uint32_t c2 = em.vertex(q + Vec2{h, h}, r, r, r);
+        const std::uint32_t c3 = em.vertex(q + Vec2{-h, h}, r, r, -r);
+        em.triangle(c0, c1, c2);
+        em.triangle(c0, c2, c3);
       }
       continue;
     }
@@ -182,6 +178,11 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
       }
     }
 
+    // The far corners of the previous segment, reused as this one's near
+    // corners where the strip runs on without a join.
+    std::uint32_t prevLeft = 0, prevRight = 0;
+    float prevE1 = 0, prevD1 = 0;
+    bool havePrev = false;
     for (int i = 0; i < segments; ++i) {
       Vec2 a = p[i], b = p[(i + 1) % n];
       const Vec2 dir = unit(b - a);
@@ -217,13 +218,22 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
       const int ia = i, ib = (i + 1) % n;
       const Vec2 oa = smooth[static_cast<std::size_t>(ia)] ? miter[static_cast<std::size_t>(ia)] : nl;
       const Vec2 ob = smooth[static_cast<std::size_t>(ib)] ? miter[static_cast<std::size_t>(ib)] : nl;
-      const Vec2 al = a + oa * r, ar = a - oa * r, bl = b + ob * r, br = b - ob * r;
-      em.vertex(al, r, e1, da);
-      em.vertex(ar, -r, e1, da);
-      em.vertex(br, -r, e1, db);
-      em.vertex(al, r, e1, da);
-      em.vertex(br, -r, e1, db);
-      em.vertex(bl, r, e1, db);
+      std::uint32_t al = 0, ar = 0;
+      if (havePrev && smooth[static_cast<std::size_t>(ia)] && prevE1 == e1 && prevD1 == da) {
+        al = prevLeft;
+        ar = prevRight;
+      } else {
+        al = em.vertex(a + oa * r, r, e1, da);
+        ar = em.vertex(a - oa * r, -r, e1, da);
+      }
+      const std::uint32_t bl = em.vertex(b + ob * r, r, e1, db), br = em.vertex(b - ob * r, -r, e1, db);
+      em.triangle(al, ar, br);
+      em.triangle(al, br, bl);
+      prevLeft = bl;
+      prevRight = br;
+      prevE1 = e1;
+      prevD1 = db;
+      havePrev = true;
     }
     // Joins at every inner corner (and all corners of a closed contour).
     const int firstJoin = closed ? 0 : 1;
@@ -238,7 +248,7 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record,
       roundCap(em, p[n - 1], unit(p[n - 1] - p[n - 2]), r);
     }
   }
-  return static_cast<int>(out.size() - start);
+  return out.indexCount() - start;
 }
 
 }  // namespace vg::detail

@@ -25,9 +25,8 @@ struct StrokeStyle {
   bool antialias = true;
 };
 
-// Appends the triangles to out and returns how many vertices were added.
-int buildStroke(const Path& path, const StrokeStyle& style, std::uint32_t record,
-                std::vector<Vertex>& out);
+// Appends the triangles to out and returns how many indices were added.
+int buildStroke(const Path& path, const StrokeStyle& style, std::uint32_t record, Mesh& out);
 
 // Segments of a round join or cap of `radians` at `radius` pixels.
 int roundSegments(float radians, float radius);

@@ -76,15 +76,15 @@ void ContextImpl::emitText(float x, float y) {
   // Text takes the fill colour; gradients and patterns do not apply.
   const Paint paint = Paint::solid(st.fill.inner);
   std::uint32_t rec = record(paint, 1.0f);
-  auto& verts = list.vertices();
-  int first = static_cast<int>(verts.size());
+  detail::Mesh mesh = list.mesh();
+  int first = mesh.indexCount();
   auto addCall = [&] {
     detail::DrawCall call;
     call.shading = detail::Shading::Text;
     call.blend = st.blend;
     call.scissor = st.scissor;
     call.first = first;
-    call.count = static_cast<int>(verts.size()) - first;
+    call.count = mesh.indexCount() - first;
     list.add(call);
   };
 
@@ -107,7 +107,7 @@ void ContextImpl::emitText(float x, float y) {
       flush();
       glyphs.clear();
       rec = record(paint, 1.0f);
-      first = static_cast<int>(verts.size());
+      first = mesh.indexCount();
       slot = glyphs.get(fonts, g.ref.font, g.ref.glyph, pixelSize, sub);
       if (slot == nullptr) continue;
     }
@@ -116,9 +116,12 @@ void ContextImpl::emitText(float x, float y) {
     const float x1 = x0 + static_cast<float>(slot->w), y1 = y0 + static_cast<float>(slot->h);
     const float u0 = static_cast<float>(slot->x), v0 = static_cast<float>(slot->y);
     const float u1 = u0 + static_cast<float>(slot->w), v1 = v0 + static_cast<float>(slot->h);
-    const detail::Vertex a{x0, y0, u0, v0, 1, 0, 1, 0, rec}, b{x1, y0, u1, v0, 1, 0, 1, 0, rec};
-    const detail::Vertex c{x1, y1, u1, v1, 1, 0, 1, 0, rec}, d{x0, y1, u0, v1, 1, 0, 1, 0, rec};
-    verts.insert(verts.end(), {a, b, c, a, c, d});
+    const std::uint32_t a = mesh.add({x0, y0, u0, v0, 1, 0, 1, 0, rec});
+    const std::uint32_t b = mesh.add({x1, y0, u1, v0, 1, 0, 1, 0, rec});
+    const std::uint32_t c = mesh.add({x1, y1, u1, v1, 1, 0, 1, 0, rec});
+    const std::uint32_t d = mesh.add({x0, y1, u0, v1, 1, 0, 1, 0, rec});
+    mesh.triangle(a, b, c);
+    mesh.triangle(a, c, d);
   }
   addCall();
 }

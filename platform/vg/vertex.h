@@ -7,6 +7,8 @@
 // Solid interiors carry e = 1, d = 0.
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 namespace vg::detail {
 
@@ -20,5 +22,19 @@ struct Vertex {
 inline Vertex solidVertex(float x, float y, std::uint32_t record) {
   return {x, y, 0, 0, 1, 0, 1, 0, record};
 }
+
+// Where tessellation writes: vertices, and triangles as index triples into
+// them, so corners that two triangles share are shaded once.
+struct Mesh {
+  std::vector<Vertex>& vertices;
+  std::vector<std::uint32_t>& indices;
+
+  std::uint32_t add(const Vertex& v) {
+    vertices.push_back(v);
+    return static_cast<std::uint32_t>(vertices.size() - 1);
+  }
+  void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
+  int indexCount() const { return static_cast<int>(indices.size()); }
+};
 
 }  // namespace vg::detail

@@ -4,6 +4,7 @@
 // a GPU. Where triangles overlap the highest coverage counts.
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -11,12 +12,14 @@
 
 namespace vgtest {
 
-inline float coverageAt(const std::vector<vg::detail::Vertex>& v, int first, int count, float x, float y) {
+// first and count are a range of idx, three indices a triangle.
+inline float coverageAt(const std::vector<vg::detail::Vertex>& v, const std::vector<std::uint32_t>& idx,
+                        int first, int count, float x, float y) {
   float best = 0;
   for (int i = first; i + 2 < first + count; i += 3) {
-    const auto& a = v[static_cast<std::size_t>(i)];
-    const auto& b = v[static_cast<std::size_t>(i + 1)];
-    const auto& c = v[static_cast<std::size_t>(i + 2)];
+    const auto& a = v[idx[static_cast<std::size_t>(i)]];
+    const auto& b = v[idx[static_cast<std::size_t>(i + 1)]];
+    const auto& c = v[idx[static_cast<std::size_t>(i + 2)]];
     const float det = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
     if (std::abs(det) < 1e-9f) continue;
     const float l0 = ((b.y - c.y) * (x - c.x) + (c.x - b.x) * (y - c.y)) / det;

@@ -12,6 +12,19 @@ namespace {
 using vg::detail::Path;
 using vg::detail::Vec2;
 
+struct Built {
+  std::vector<vg::detail::Vertex> v;
+  std::vector<std::uint32_t> idx;
+  vg::detail::FillGeometry g;
+};
+
+Built fillOf(const Path& p, float fringe, std::uint32_t record = 0) {
+  Built b;
+  vg::detail::Mesh mesh{b.v, b.idx};
+  b.g = vg::detail::buildFill(p, fringe, record, mesh);
+  return b;
+}
+
 TEST(FillGeometry, ConvexityIsDecidedByTurnsAndWinding) {
   struct Case {
     const char* name;
@@ -37,14 +50,15 @@ TEST(FillGeometry, ConvexShapeIsOneFanWithAFringeAndNoCover) {
   Path p;
   p.setTransform({});
   p.rect(10, 10, 20, 20);
-  std::vector<vg::detail::Vertex> v;
-  const auto g = vg::detail::buildFill(p, 1.0f, 7, v);
+  const Built b = fillOf(p, 1.0f, 7);
+  const auto& g = b.g;
   EXPECT_TRUE(g.convex);
   EXPECT_EQ(g.fanCount, 6);
   EXPECT_EQ(g.fringeCount, 4 * 6);
   EXPECT_EQ(g.coverCount, 0);
   EXPECT_EQ(g.fringeFirst, g.fanFirst + g.fanCount) << "one contiguous range";
-  for (const auto& vert : v) EXPECT_EQ(vert.record, 7u);
+  EXPECT_EQ(b.v.size(), 8u) << "the fan shares the fringe's inner corners";
+  for (const auto& vert : b.v) EXPECT_EQ(vert.record, 7u);
 }
 
 // Coverage along a row through a rectangle with edges at 10 and 30: the
@@ -63,15 +77,15 @@ TEST(FillGeometry, FringeRampsAcrossTheOutline) {
     } else {
       p.rect(10, 10, 20, 20);
     }
-    std::vector<vg::detail::Vertex> v;
-    const auto g = vg::detail::buildFill(p, 1.0f, 0, v);
+    const Built b = fillOf(p, 1.0f);
+    const auto& g = b.g;
     const int n = g.fanCount + g.fringeCount;
     struct Probe {
       float x, cov;
     };
     for (const Probe& pr : {Probe{9.4f, 0}, Probe{9.75f, 0.25f}, Probe{10, 0.5f}, Probe{10.5f, 1}, Probe{20, 1},
                             Probe{29.75f, 0.75f}, Probe{30.6f, 0}}) {
-      EXPECT_NEAR(vgtest::coverageAt(v, g.fanFirst, n, pr.x, 20), pr.cov, 0.02f) << pr.x;
+      EXPECT_NEAR(vgtest::coverageAt(b.v, b.idx, g.fanFirst, n, pr.x, 20), pr.cov, 0.02f) << pr.x;
     }
   }
 }
@@ -86,14 +100,14 @@ TEST(FillGeometry, NonConvexPathsGetACoverQuadAroundTheFringe) {
   p.lineTo(5, 5);
   p.lineTo(5, 0);
   p.close();
-  std::vector<vg::detail::Vertex> v;
-  const auto g = vg::detail::buildFill(p, 1.0f, 0, v);
+  const Built b = fillOf(p, 1.0f);
+  const auto& g = b.g;
   EXPECT_FALSE(g.convex);
   ASSERT_EQ(g.coverCount, 6);
   float x0 = 1e9f, x1 = -1e9f;
   for (int i = g.coverFirst; i < g.coverFirst + 6; ++i) {
-    x0 = std::min(x0, v[static_cast<std::size_t>(i)].x);
-    x1 = std::max(x1, v[static_cast<std::size_t>(i)].x);
+    x0 = std::min(x0, b.v[b.idx[static_cast<std::size_t>(i)]].x);
+    x1 = std::max(x1, b.v[b.idx[static_cast<std::size_t>(i)]].x);
   }
   EXPECT_NEAR(x0, -0.5f, 1e-4f);
   EXPECT_NEAR(x1, 10.5f, 1e-4f);
@@ -103,11 +117,10 @@ TEST(FillGeometry, WithoutAntialiasingThereIsNoFringe) {
   Path p;
   p.setTransform({});
   p.ellipse(20, 20, 10, 10);
-  std::vector<vg::detail::Vertex> v;
-  const auto g = vg::detail::buildFill(p, 0.0f, 0, v);
-  EXPECT_EQ(g.fringeCount, 0);
-  EXPECT_EQ(vgtest::coverageAt(v, 0, g.fanCount, 20, 20), 1.0f);
-  EXPECT_EQ(vgtest::coverageAt(v, 0, g.fanCount, 29.5f, 20), 1.0f);
+  const Built b = fillOf(p, 0.0f);
+  EXPECT_EQ(b.g.fringeCount, 0);
+  EXPECT_EQ(vgtest::coverageAt(b.v, b.idx, 0, b.g.fanCount, 20, 20), 1.0f);
+  EXPECT_EQ(vgtest::coverageAt(b.v, b.idx, 0, b.g.fanCount, 29.5f, 20), 1.0f);
 }
 
 TEST(FillGeometry, DegenerateContoursDrawNothing) {
@@ -115,9 +128,9 @@ TEST(FillGeometry, DegenerateContoursDrawNothing) {
   p.setTransform({});
   p.moveTo(1, 1);
   p.lineTo(5, 5);
-  std::vector<vg::detail::Vertex> v;
-  EXPECT_TRUE(vg::detail::buildFill(p, 1.0f, 0, v).empty());
-  EXPECT_TRUE(v.empty());
+  const Built b = fillOf(p, 1.0f);
+  EXPECT_TRUE(b.g.empty());
+  EXPECT_TRUE(b.v.empty());
 }
 
 }  // namespace

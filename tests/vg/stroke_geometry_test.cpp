@@ -13,14 +13,21 @@ namespace {
 using vg::detail::Path;
 using vg::detail::StrokeStyle;
 
-std::vector<vg::detail::Vertex> strokeOf(const Path& p, const StrokeStyle& s) {
+struct Stroke {
   std::vector<vg::detail::Vertex> v;
-  vg::detail::buildStroke(p, s, 0, v);
-  return v;
+  std::vector<std::uint32_t> idx;
+  std::size_t size() const { return idx.size(); }  // three indices a triangle
+};
+
+Stroke strokeOf(const Path& p, const StrokeStyle& s) {
+  Stroke out;
+  vg::detail::Mesh mesh{out.v, out.idx};
+  vg::detail::buildStroke(p, s, 0, mesh);
+  return out;
 }
 
-float cov(const std::vector<vg::detail::Vertex>& v, float x, float y) {
-  return vgtest::coverageAt(v, 0, static_cast<int>(v.size()), x, y);
+float cov(const Stroke& st, float x, float y) {
+  return vgtest::coverageAt(st.v, st.idx, 0, static_cast<int>(st.idx.size()), x, y);
 }
 
 // A horizontal line at y = 50, x from 20 to 80, 6 pixels wide.
@@ -135,6 +142,15 @@ TEST(StrokeGeometry, GentleCornersJoinWithoutAWedge) {
   s.halfWidth = 3;
   const auto gentle = strokeOf(polyline(turn), s);
   EXPECT_EQ(gentle.size(), 12u) << "two quads";
+  // Around a circle every corner is gentle: one strip whose segments share
+  // their corner vertices.
+  Path circle;
+  circle.setTransform({});
+  circle.ellipse(50, 50, 30, 30);
+  const std::size_t corners = static_cast<std::size_t>(circle.contours()[0].count);
+  const auto ring = strokeOf(circle, s);
+  EXPECT_EQ(ring.size(), 6 * corners);
+  EXPECT_EQ(ring.v.size(), 2 * corners + 2);
   // A round join on a wide turn would look unlike a miter: it gets its fan.
   StrokeStyle round = s;
   round.join = vg::LineJoin::Round;
@@ -166,12 +182,12 @@ TEST(StrokeGeometry, SharpMiterFallsBackToBevelPastTheLimit) {
   s.miterLimit = 4;
   const auto v = strokeOf(p, s);
   float furthest = 0;
-  for (const auto& vert : v) furthest = std::max(furthest, vert.x);
+  for (const auto& vert : v.v) furthest = std::max(furthest, vert.x);
   EXPECT_LT(furthest, 50 + 2.5f + 0.01f) << "no spike beyond the bevel";
   s.miterLimit = 100;
   const auto spiked = strokeOf(p, s);
   furthest = 0;
-  for (const auto& vert : spiked) furthest = std::max(furthest, vert.x);
+  for (const auto& vert : spiked.v) furthest = std::max(furthest, vert.x);
   EXPECT_GT(furthest, 60);
 }
 
