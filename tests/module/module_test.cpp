@@ -267,10 +267,25 @@ TEST_F(ModuleTest, ActivationCyclesKeepWorking) {
   }
 }
 
+#if KIT_MODULE_HAS_EDITOR
+TEST_F(ModuleTest, OffersAnEmbeddedEditorOnThePlatformsWindowSystem) {
+  auto vexa = create();
+  EXPECT_TRUE(vexa->guiIsApiSupported("x11", false));
+  EXPECT_FALSE(vexa->guiIsApiSupported("x11", true));
+  EXPECT_FALSE(vexa->guiIsApiSupported("win32", false));
+  EXPECT_FALSE(vexa->guiIsApiSupported("wayland", false));
+  EXPECT_EQ(vexa->guiPreferredApi(), std::make_optional(std::make_pair(std::string("x11"), false)));
+  EXPECT_TRUE(vexa->guiCanResize());
+  EXPECT_FALSE(vexa->guiSetScale(2)) << "the editor keeps its own zoom";
+  EXPECT_FALSE(vexa->guiSize()) << "no size without an editor";
+  EXPECT_NE(vexa->extension(clapabi::kExtTimerSupport), nullptr);
+}
+#else
 TEST_F(ModuleTest, NoEditorIsOfferedWithoutTheEditorFramework) {
   auto vexa = create();
   EXPECT_EQ(vexa->extension(clapabi::kExtGui), nullptr);
   EXPECT_EQ(vexa->extension(clapabi::kExtTimerSupport), nullptr);
 }
+#endif
 
 }  // namespace
