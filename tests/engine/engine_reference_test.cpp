@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -109,12 +111,14 @@ TEST_P(EngineMatchesReference, BitForBit) {
   std::size_t t = 0;
   int call = 0;
   while (t < frames) {
-    // Settings move on every few calls: a new random setting, or one band
-    // switched, or only an edge nudged, as automation would.
+    // Settings move on every few calls: a new random setting, one band or
+    // all of them switched, only an edge nudged, as automation would.
     if (call % 3 == 2) {
-      const int kind = r.below(4);
+      const int kind = r.below(5);
       if (kind == 0) {
         p = randomSetting(r, c.hq);
+      } else if (kind == 4) {
+        for (int b = 0; b < 3; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 0.0;
       } else if (kind == 1) {
         const auto on = vexa::bandParam(r.below(3), vexa::kBandOn);
         p[on] = p[on] > 0.5 ? 0.0 : 1.0;
@@ -193,6 +197,48 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   for (const Contender& e : engines) {
     EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1) << kernelName(e.kernel);
     EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1) << kernelName(e.kernel);
+  }
+}
+
+// Samples that are not numbers, or infinite, poison the band memory until
+// the next reset, in every kernel as in the model (the vector kernels' own
+// tanh hands such lanes to the library): the same samples come out as NaN
+// or infinite, the finite ones bit for bit, and after a reset all is as new.
+TEST(EngineMatchesReferenceOnBadSamples, PoisonedThenResetClean) {
+  Stereo in = music(3000, 48000, 9);
+  in.left[700] = std::numeric_limits<float>::quiet_NaN();
+  in.right[1200] = std::numeric_limits<float>::infinity();
+  in.left[1201] = -std::numeric_limits<float>::infinity();
+  for (bool hq : {false, true}) {
+    std::vector<Contender> engines = contenders(in.size());
+    auto model = std::make_unique<reference::Exciter>();
+    kit::DenormalGuard guard;
+    ParamValues p = defaults();
+    p[vexa::kHq] = hq ? 1 : 0;
+    for (int b = 0; b < 3; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
+    for (Contender& e : engines) e.engine->activate(48000, p);
+    model->activate(48000, p);
+    std::vector<float> wantL(in.size()), wantR(in.size());
+    for (std::size_t t = 0; t < in.size(); t += 500) {
+      if (t == 2000) {
+        for (Contender& e : engines) e.engine->reset(p);
+        model->reset(p);
+      }
+      for (Contender& e : engines)
+        e.engine->process(&in.left[t], &in.right[t], &e.left[t], &e.right[t], 500, p);
+      model->process(&in.left[t], &in.right[t], &wantL[t], &wantR[t], 500, p);
+    }
+    for (const Contender& e : engines) {
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        ASSERT_EQ(std::isfinite(e.left[i]), std::isfinite(wantL[i])) << kernelName(e.kernel) << " " << i;
+        if (std::isfinite(wantL[i])) {
+          ASSERT_EQ(e.left[i], wantL[i]) << kernelName(e.kernel) << " " << i;
+        }
+      }
+      EXPECT_FALSE(std::isfinite(e.left[1500])) << "the bad samples reached the bands";
+      EXPECT_EQ(firstDifference(&e.left[2000], &wantL[2000], 1000), -1) << kernelName(e.kernel);
+      EXPECT_EQ(firstDifference(&e.right[2000], &wantR[2000], 1000), -1) << kernelName(e.kernel);
+    }
   }
 }
 

@@ -119,7 +119,7 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
   inputRing_.write(frames, [inL, inR](std::size_t i) { return (inL[i] + inR[i]) * 0.5f; });
   readParameters(params);
 
-  BandResults results{};
+  BandResults results;  // every frame of every band is written before it is read
   for (std::uint32_t start = 0; start < frames; start += kSubBlock) {
     const std::uint32_t n = std::min(kSubBlock, frames - start);
     if (kernel_ == Kernel::Scalar) {
@@ -132,7 +132,10 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
     }
     for (int b = 0; b < kBandCount; ++b) {
       const auto& r = results[b];
-      bandRings_[b].write(n, [&r](std::size_t i) { return (r[0][i] + r[1][i]) * 0.5f; });
+      if (kernel_ != Kernel::Scalar && silent_)
+        bandRings_[b].write(n, [](std::size_t) { return 0.0f; });  // (0 + 0) * 0.5
+      else
+        bandRings_[b].write(n, [&r](std::size_t i) { return (r[0][i] + r[1][i]) * 0.5f; });
     }
   }
 }
@@ -159,20 +162,28 @@ void Engine::runBandsAndOutput(const float* inL, const float* inR, float* outL, 
 void Engine::runBandLanes(const float* inL, const float* inR, std::uint32_t frames,
                           BandResults& results) {
   // The amount glides do not depend on the signal: step them first, then
-  // run each stretch in which the same bands are active as one.
+  // run each stretch in which the same bands are active as one. A band
+  // settled at rest stays so: it needs neither steps nor results.
+  bool resting[kBandCount];
+  silent_ = true;
+  for (int b = 0; b < kBandCount; ++b) {
+    const Smoother& a = bands_[b].amount;
+    resting[b] = a.settled() && !(a.current > 0.0f);
+    silent_ = silent_ && resting[b];
+  }
+  if (silent_) return;  // no results: the output stage and the rings know them to be +0
   std::array<unsigned char, kSubBlock> active{};
   for (int b = 0; b < kBandCount; ++b) {
+    if (resting[b]) continue;
     bands_[b].amount.steps(amounts_[b].data(), frames);
     for (std::uint32_t i = 0; i < frames; ++i)
       active[i] = static_cast<unsigned char>(active[i] | (amounts_[b][i] > 0.0f ? 1u << b : 0u));
   }
-  silent_ = true;
   std::uint32_t start = 0;
   while (start < frames) {
     const unsigned mask = active[start];
     std::uint32_t end = start + 1;
     while (end < frames && active[end] == mask) ++end;
-    if (mask != 0) silent_ = false;
     int bands[kBandCount];
     int count = 0;
     for (int b = 0; b < kBandCount; ++b) {
@@ -238,12 +249,16 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
 
 void Engine::runOutput(const float* inL, const float* inR, float* outL, float* outR,
                        std::uint32_t frames, const BandResults& results) {
+  if (silent_) {
+    output_.run(nullptr, nullptr, inL, inR, outL, outR, frames);
+    return;
+  }
   float sumL[kSubBlock], sumR[kSubBlock];
   for (std::uint32_t i = 0; i < frames; ++i) {
     sumL[i] = results[0][0][i] + results[1][0][i] + results[2][0][i];
     sumR[i] = results[0][1][i] + results[1][1][i] + results[2][1][i];
   }
-  output_.run(sumL, sumR, inL, inR, outL, outR, frames, silent_);
+  output_.run(sumL, sumR, inL, inR, outL, outR, frames);
 }
 
 }  // namespace vexa::dsp

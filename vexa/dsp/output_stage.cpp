@@ -14,7 +14,8 @@ bool finite(const Biquad& f) {
 }  // namespace
 
 void OutputStage::run(const float* sumL, const float* sumR, const float* inL, const float* inR,
-                      float* outL, float* outR, std::uint32_t n, bool silent) {
+                      float* outL, float* outR, std::uint32_t n) {
+  const bool silent = sumL == nullptr;
   // The glides do not depend on the signal: all their steps first.
   float w[kMaxBlock], m[kMaxBlock], g[kMaxBlock];
   width.steps(w, n);
@@ -62,7 +63,8 @@ void OutputStage::run(const float* sumL, const float* sumR, const float* inL, co
   Biquad filter = widthFilter;
   for (std::uint32_t i = 0; i < n; ++i) {
     const float xL = inL[i], xR = inR[i];
-    const float mid = (sumL[i] + sumR[i]) * 0.5f;
+    const float sl = silent ? 0.0f : sumL[i], sr = silent ? 0.0f : sumR[i];
+    const float mid = (sl + sr) * 0.5f;
     const float y = filter.run(mid);
     const float side = (2.0f * y - mid) * w[i];
     write = write + 1 == length ? 0 : write + 1;
@@ -71,8 +73,8 @@ void OutputStage::run(const float* sumL, const float* sumR, const float* inL, co
     const float dryL = lineL[read];
     lineR[write] = xR;
     const float dryR = lineR[read];
-    float left = sumL[i] + dryL + side;
-    float right = sumR[i] + dryR - side;
+    float left = sl + dryL + side;
+    float right = sr + dryR - side;
     if (m[i] != 1.0f || g[i] != 1.0f) {
       left = (left - dryL) * m[i] + g[i] * dryL;
       right = (right - dryR) * m[i] + g[i] * dryR;

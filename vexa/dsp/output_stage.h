@@ -46,9 +46,9 @@ struct OutputStage {
   static constexpr std::uint32_t kMaxBlock = 256;
 
   // n frames (at most kMaxBlock) at once, the same arithmetic as n calls of
-  // frame(). `silent`: every band sum is +0 throughout (all bands at rest).
+  // frame(). Null sums: every band sum is +0 throughout (all bands at rest).
   void run(const float* sumL, const float* sumR, const float* inL, const float* inR,
-           float* outL, float* outR, std::uint32_t n, bool silent);
+           float* outL, float* outR, std::uint32_t n);
 };
 
 }  // namespace vexa::dsp

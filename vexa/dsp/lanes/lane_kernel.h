@@ -228,14 +228,22 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree,
   {
     const ShapeConstants<O> k(s, tanhOfThree);
     typename O::F outside = O::zero();
-    for (int i = 0; i < n; ++i)
+    // Two rows at a time: their long chains of arithmetic overlap.
+    using T = Twice<O>;
+    typename T::F outside2 = T::zero();
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+      T::store(m.shaped[i], shapeSample<T, false>(T::load(in[i]), T::load(m.peak[i]),
+                                                  T::load(m.slow[i]), k.template as<T>(), outside2));
+    outside = O::either(outside, O::either(outside2.lo, outside2.hi));
+    for (; i < n; ++i)
       O::store(m.shaped[i], shapeSample<O, false>(O::load(in[i]), O::load(m.peak[i]),
                                                   O::load(m.slow[i]), k.template as<O>(), outside));
     // A NaN or an infinity in the input: the library's tanh for this stretch.
     if (O::any(outside)) {
-      for (int i = 0; i < n; ++i)
-        O::store(m.shaped[i], shapeSample<O, true>(O::load(in[i]), O::load(m.peak[i]),
-                                                   O::load(m.slow[i]), k.template as<O>(), outside));
+      for (int j = 0; j < n; ++j)
+        O::store(m.shaped[j], shapeSample<O, true>(O::load(in[j]), O::load(m.peak[j]),
+                                                   O::load(m.slow[j]), k.template as<O>(), outside));
     }
   }
   {
