@@ -26,9 +26,11 @@ constexpr std::array<ParamInfo, kParamCount> kTable{{
     {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "On or off.", false},
 }};
 
+constexpr const char* kFeatures[] = {"audio-effect", "stereo", nullptr};
+
 constexpr clapabi::PluginDescriptor kDescriptor{
     clapabi::kVersion, "test.editor", "Glint", "Velmo", "", "", "", "0.4",
-    "A product for the editor window's tests", nullptr};
+    "A product for the editor window's tests", kFeatures};
 
 const char* keyName(Key key) {
   switch (key) {

@@ -1,0 +1,19 @@
+// vexa-editor's host: the plug-in's editor embedded in a top-level window of
+// ours, driven by a 16 ms timer, with the window following the editor's
+// resize requests and the user's resizes going to the editor.
+#pragma once
+
+#include "tools/editor/editor_options.h"
+
+namespace editor_tool {
+
+// Runs until the window is closed (or the screenshot is written). Throws
+// render::RenderError for a module, preset or state that cannot be used and
+// for an editor that does not open.
+void runEditor(const Options& options);
+
+// The state text with its ui.zoom setting replaced (or added): how a host
+// that only knows the plug-in's state opens its editor at another zoom.
+std::string withZoom(const std::string& state, double zoom);
+
+}  // namespace editor_tool
