@@ -1,0 +1,91 @@
+// Frame cost of the product's editor at 1200 x 640 logical units, zoom 1 and
+// 2, as it is and with the help overlay and a context menu open (every
+// widget, the dimmer, the help panel and the popup in one frame). Each iteration asks the window
+// for a frame, lets it draw and present it (as an expose event does), and
+// waits with glFinish until the GL driver has really drawn it, so the time
+// is what a frame costs on this machine's OpenGL: the real time per
+// iteration is the time per frame. "window_cost_ms" is the window's own
+// smoothed drawing time (recording and handing the frame to GL), the figure
+// that decides its animation rate.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/window/gl.h"
+
+#include "kit/ui/param_menu.h"
+#include "kit/ui/view.h"
+#include "kit/ui/window.h"
+#include "platform/window/window.h"
+#include "vexa/vexa.h"
+#if defined(BENCH_UI_PRIVATE_DISPLAY)
+#include "tests/window/window_test_support.h"
+#endif
+
+namespace {
+
+bool haveDisplay() {
+#if defined(BENCH_UI_PRIVATE_DISPLAY)
+  return window_test::testDisplay() != nullptr;
+#else
+  return std::getenv("DISPLAY") != nullptr;
+#endif
+}
+
+// overlays: the help overlay and a context menu over the editor.
+void measureFrames(benchmark::State& state, bool overlays) {
+  if (!haveDisplay()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  // The preset folder stays away from the user's.
+  setenv("KIT_PRESETS", "/nonexistent/kit-bench-ui", 1);
+  const double zoom = static_cast<double>(state.range(0));
+  vexa::Vexa plugin(nullptr);
+  plugin.setThemeName("caldo");
+  kit::ui::Window window(plugin, zoom);
+  // A top-level window stands in for the host's: the frame is the same.
+  if (!window.attach(0) || !window.drawing()) {
+    state.SkipWithError("no OpenGL 3.3 core context");
+    return;
+  }
+  window.show();
+  kit::ui::View& view = window.view();
+  if (overlays) {
+    view.setHelpMode(true);
+    view.openMenu(kit::ui::paramMenu(plugin, plugin.paramTable()[0].id), {600, 300});
+  }
+  native::Window& native = window.nativeWindow();
+  auto frame = [&] {
+    native.postRedisplay();
+    native.processEvents();
+    native.makeCurrent();
+    glFinish();
+  };
+  for (int i = 0; i < 10; ++i) frame();  // glyphs into the atlas, buffers grown
+
+  const std::uint32_t before = window.frameCount();
+  for (auto _ : state) frame();
+  const auto frames = static_cast<double>(window.frameCount() - before);
+  if (frames < static_cast<double>(state.iterations())) state.SkipWithError("frames were not drawn");
+  state.counters["window_cost_ms"] = window.pacer().cost().value_or(0) * 1e3;
+  state.counters["ticks_per_frame"] = window.pacer().ticksPerFrame();
+  state.counters["width_px"] = window.widthPx();
+  state.counters["height_px"] = window.heightPx();
+}
+
+void editorFrame(benchmark::State& state) { measureFrames(state, false); }
+void editorFrameWithHelpAndMenu(benchmark::State& state) { measureFrames(state, true); }
+
+BENCHMARK(editorFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(editorFrameWithHelpAndMenu)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
