@@ -3,8 +3,10 @@
 // three bands in HQ, and three bands in HQ with width. Each benchmark reports
 // `core_pct`: CPU time per second of audio as a percent of one core.
 //
-// Engine/... calls the engine directly; Module/... drives the built module
-// through the test host's real process call, as a host would.
+// Engine/... calls the engine directly (EngineScalar/ and EngineSse2/ with
+// those kernels forced); Module/... drives the built module through the
+// test host's real process call, as a host would; Copy/ is a bare copy of
+// the same blocks, for scale.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,9 +76,13 @@ void reportCorePercent(benchmark::State& state, double cpuStart) {
   state.counters["core_pct"] = 100.0 * cpu / audio;
 }
 
-void engineBench(benchmark::State& state, Setting s) {
+void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel) {
   const ParamValues p = setting(s);
   auto engine = std::make_unique<Engine>();
+  if (!engine->useKernel(kernel)) {
+    state.SkipWithError("this processor cannot run that kernel");
+    return;
+  }
   engine->activate(kRate, p);
   // A second of audio cycled through, so the input is not the same block.
   const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
@@ -85,6 +92,22 @@ void engineBench(benchmark::State& state, Setting s) {
   const double cpuStart = threadCpuSeconds();
   for (auto _ : state) {
     engine->process(&left[offset], &right[offset], outL.data(), outR.data(), kBlock, p);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    offset = (offset + kBlock) % left.size();
+  }
+  reportCorePercent(state, cpuStart);
+}
+
+// What a plug-in that only copies its input costs, for scale.
+void copyBench(benchmark::State& state) {
+  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
+  std::vector<float> outL(kBlock), outR(kBlock);
+  std::size_t offset = 0;
+  const double cpuStart = threadCpuSeconds();
+  for (auto _ : state) {
+    std::memcpy(outL.data(), &left[offset], kBlock * sizeof(float));
+    std::memcpy(outR.data(), &right[offset], kBlock * sizeof(float));
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     offset = (offset + kBlock) % left.size();
@@ -145,10 +168,23 @@ constexpr std::array<Named, 5> kSettings = {{{"all_off", AllOff},
 // minimum is the figure to quote.
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+struct NamedKernel {
+  const char* name;
+  vexa::dsp::Kernel kernel;
+};
+// Engine/ uses the kernel a new engine picks (the fastest this processor
+// runs); the others force one, to compare.
+const NamedKernel kKernels[] = {{"Engine/", Engine::fastestKernel()},
+                                {"EngineScalar/", vexa::dsp::Kernel::Scalar},
+                                {"EngineSse2/", vexa::dsp::Kernel::Sse2}};
+
 const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("Copy/stereo", copyBench)->ComputeStatistics("min", minimum);
   for (const Named& n : kSettings) {
-    benchmark::RegisterBenchmark((std::string("Engine/") + n.name).c_str(), engineBench, n.setting)
-        ->ComputeStatistics("min", minimum);
+    for (const NamedKernel& k : kKernels)
+      benchmark::RegisterBenchmark((std::string(k.name) + n.name).c_str(), engineBench, n.setting,
+                                   k.kernel)
+          ->ComputeStatistics("min", minimum);
     benchmark::RegisterBenchmark((std::string("Module/") + n.name).c_str(), moduleBench, n.setting)
         ->ComputeStatistics("min", minimum);
   }

@@ -23,15 +23,25 @@ class SignalRing {
   // the i-th, and publishes them together.
   template <typename SampleAt>
   void write(std::size_t n, SampleAt&& sampleAt) {
-    const std::uint64_t start = count_.load(std::memory_order_relaxed);
-    claimed_.store(start + n, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);  // the claim before any sample
+    const std::uint64_t start = claim(n);
     for (std::size_t i = 0; i < n; ++i)
       samples_[(start + i) & kMask].store(sampleAt(i), std::memory_order_relaxed);
     count_.store(start + n, std::memory_order_release);
+    zeros_ = 0;
   }
   void write(const float* samples, std::size_t n) {
     write(n, [samples](std::size_t i) { return samples[i]; });
+  }
+  // n samples of +0. Once the whole ring holds +0 (a silent band's ring),
+  // only the count moves: storing +0 over +0 would change nothing.
+  void writeZeros(std::size_t n) {
+    const std::uint64_t start = claim(n);
+    if (zeros_ < kCapacity) {
+      for (std::size_t i = 0; i < n; ++i)
+        samples_[(start + i) & kMask].store(0.0f, std::memory_order_relaxed);
+      zeros_ = n < kCapacity - zeros_ ? zeros_ + n : kCapacity;
+    }
+    count_.store(start + n, std::memory_order_release);
   }
 
   // The number of samples ever written; sample k lives at k mod kCapacity.
@@ -62,10 +72,19 @@ class SignalRing {
  private:
   static constexpr std::uint64_t kMask = kCapacity - 1;
 
+  // Announces the end of the write about to start; returns its start.
+  std::uint64_t claim(std::size_t n) {
+    const std::uint64_t start = count_.load(std::memory_order_relaxed);
+    claimed_.store(start + n, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);  // the claim before any sample
+    return start;
+  }
+
   std::array<std::atomic<float>, kCapacity> samples_{};
   std::atomic<std::uint64_t> count_{0};
   std::atomic<std::uint64_t> claimed_{0};  // the count the write in progress will reach
   double sampleRate_ = 48000.0;
+  std::uint64_t zeros_ = 0;  // the writer's count of +0 samples last written, up to kCapacity
 };
 
 }  // namespace kit

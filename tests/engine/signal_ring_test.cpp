@@ -2,6 +2,8 @@
 // and copies taken while a write is under way.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,31 @@ TEST(SignalRing, WindowsEndBackFromTheNewest) {
     const std::uint64_t start = 100000 - w.n - w.back;
     for (std::size_t i = 0; i < w.n; ++i) ASSERT_EQ(out[i], static_cast<float>(start + i));
   }
+}
+
+// Zeros written over a ring that already holds nothing but +0 only move the
+// count; the contents stay right however writes of both kinds alternate.
+TEST(SignalRing, ZerosAfterAnythingReadAsZeros) {
+  auto ring = std::make_unique<SignalRing>();
+  std::vector<float> ones(5, 1.0f), window(SignalRing::kCapacity);
+  std::vector<float> want;
+  const auto written = [&](std::size_t n, float v) { want.insert(want.end(), n, v); };
+  ring->write(std::vector<float>(SignalRing::kCapacity, -2.0f).data(), SignalRing::kCapacity);
+  written(SignalRing::kCapacity, -2.0f);
+  ring->writeZeros(70000);  // the whole ring now +0
+  written(70000, 0.0f);
+  ring->writeZeros(10);  // count only
+  written(10, 0.0f);
+  ring->write(ones.data(), 5);
+  written(5, 1.0f);
+  ring->writeZeros(3);  // must store again
+  written(3, 0.0f);
+  ASSERT_EQ(ring->count(), want.size());
+  ASSERT_TRUE(ring->copyLatest(window.data(), window.size()));
+  for (std::size_t i = 0; i < window.size(); ++i)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(window[i]),
+              std::bit_cast<std::uint32_t>(want[want.size() - window.size() + i]))
+        << i;
 }
 
 TEST(SignalRing, TooFewSamplesWrittenGiveNoWindow) {

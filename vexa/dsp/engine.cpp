@@ -133,7 +133,7 @@ void Engine::process(const float* inL, const float* inR, float* outL, float* out
     for (int b = 0; b < kBandCount; ++b) {
       const auto& r = results[b];
       if (kernel_ != Kernel::Scalar && silent_)
-        bandRings_[b].write(n, [](std::size_t) { return 0.0f; });  // (0 + 0) * 0.5
+        bandRings_[b].writeZeros(n);  // (0 + 0) * 0.5
       else
         bandRings_[b].write(n, [&r](std::size_t i) { return (r[0][i] + r[1][i]) * 0.5f; });
     }

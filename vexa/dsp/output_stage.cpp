@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VEXA_OUTPUT_SSE2 1
+#endif
+
 namespace vexa::dsp {
 namespace {
 
@@ -11,17 +16,35 @@ bool finite(const Biquad& f) {
          std::isfinite(f.a1) && std::isfinite(f.a2);
 }
 
+// The pass-through of one channel while nothing is added and the glides
+// rest: out = (0 + dry) + side, then Mix and Delta when they are not 1.
+void passThrough(const float* in, float* out, std::uint32_t n, float side, float m, float g) {
+  const bool weighed = m != 1.0f || g != 1.0f;
+  std::uint32_t i = 0;
+#if defined(VEXA_OUTPUT_SSE2)
+  const __m128 zero = _mm_setzero_ps(), sideV = _mm_set1_ps(side);
+  const __m128 mV = _mm_set1_ps(m), gV = _mm_set1_ps(g);
+  for (; i + 4 <= n; i += 4) {
+    const __m128 dry = _mm_loadu_ps(in + i);
+    __m128 y = _mm_add_ps(_mm_add_ps(zero, dry), sideV);
+    if (weighed) y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(y, dry), mV), _mm_mul_ps(gV, dry));
+    _mm_storeu_ps(out + i, y);
+  }
+#endif
+  for (; i < n; ++i) {
+    const float dry = in[i];
+    float y = (0.0f + dry) + side;
+    if (weighed) y = (y - dry) * m + g * dry;
+    out[i] = y;
+  }
+}
+
 }  // namespace
 
 void OutputStage::run(const float* sumL, const float* sumR, const float* inL, const float* inR,
                       float* outL, float* outR, std::uint32_t n) {
   const bool silent = sumL == nullptr;
-  // The glides do not depend on the signal: all their steps first.
-  float w[kMaxBlock], m[kMaxBlock], g[kMaxBlock];
-  width.steps(w, n);
-  dryPath.mix.steps(m, n);
-  dryPath.dryGain.steps(g, n);
-
+  const bool steady = width.settled() && dryPath.mix.settled() && dryPath.dryGain.settled();
   const std::uint64_t length = dryPath.lineLength();
   const std::uint64_t delay = dryPath.delay;
   float* lineL = dryPath.delayLeft.data();
@@ -45,20 +68,34 @@ void OutputStage::run(const float* sumL, const float* sumR, const float* inL, co
     dryPath.writeIndex = (write + n) % length;
     widthFilter.z1 = 0.0f;
     widthFilter.z2 = 0.0f;
+    if (steady) {
+      // Settled glides stay where they are: no steps to take.
+      const float side = 0.0f * width.current;
+      passThrough(inL, outL, n, side, dryPath.mix.current, dryPath.dryGain.current);
+      passThrough(inR, outR, n, -side, dryPath.mix.current, dryPath.dryGain.current);
+      return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
+      const float w = width.step(), m = dryPath.mix.step(), g = dryPath.dryGain.step();
       const float dryL = inL[i], dryR = inR[i];
-      const float side = 0.0f * w[i];
+      const float side = 0.0f * w;
       float left = (0.0f + dryL) + side;
       float right = (0.0f + dryR) - side;
-      if (m[i] != 1.0f || g[i] != 1.0f) {
-        left = (left - dryL) * m[i] + g[i] * dryL;
-        right = (right - dryR) * m[i] + g[i] * dryR;
+      if (m != 1.0f || g != 1.0f) {
+        left = (left - dryL) * m + g * dryL;
+        right = (right - dryR) * m + g * dryR;
       }
       outL[i] = left;
       outR[i] = right;
     }
     return;
   }
+
+  // The glides do not depend on the signal: all their steps first.
+  float w[kMaxBlock], m[kMaxBlock], g[kMaxBlock];
+  width.steps(w, n);
+  dryPath.mix.steps(m, n);
+  dryPath.dryGain.steps(g, n);
 
   Biquad filter = widthFilter;
   for (std::uint32_t i = 0; i < n; ++i) {
