@@ -43,9 +43,14 @@ SpectrumTrace::SpectrumTrace(const SignalRing& ring, int kind, Colour colour)
       twiddles_(kWindow / 2),
       frame_(kWindow),
       spectrum_(kBins, -120.0f),
-      points_(kColumns, kFloorDb) {
+      points_(kColumns, kFloorDb),
+      columnEdges_(kColumns + 1) {
   fft::fillHannWindow(window_);
   fft::fillTwiddles(twiddles_);
+  // Column i spans 20 * 1000^(i/256) .. 20 * 1000^((i+1)/256) Hz.
+  for (std::size_t i = 0; i <= kColumns; ++i)
+    columnEdges_[i] =
+        kAxisLowHz * std::pow(1000.0, static_cast<double>(i) / static_cast<double>(kColumns));
 }
 
 bool SpectrumTrace::readWindow(std::uint64_t back) {
@@ -67,10 +72,9 @@ void SpectrumTrace::transform() {
 
 void SpectrumTrace::takeColumns(float decay) {
   const double binWidth = ring_->sampleRate() / static_cast<double>(kWindow);
-  const double columns = static_cast<double>(kColumns);
   for (std::size_t i = 0; i < kColumns; ++i) {
-    const double lo = kAxisLowHz * std::pow(1000.0, static_cast<double>(i) / columns);
-    const double hi = kAxisLowHz * std::pow(1000.0, static_cast<double>(i + 1) / columns);
+    const double lo = columnEdges_[i];
+    const double hi = columnEdges_[i + 1];
     float v;
     if (binWidth > hi - lo) {
       // Narrower than a bin: read between the two nearest bins. The index

@@ -71,6 +71,7 @@ class SpectrumTrace final : public Trace {
   std::vector<float> frame_;
   std::vector<float> spectrum_;
   std::vector<float> points_;
+  std::vector<double> columnEdges_;  // kColumns + 1 frequencies, the columns' bounds in Hz
   std::uint64_t lastCount_ = 0;
   bool warmed_ = false;
 };
