@@ -175,6 +175,7 @@ void Engine::runBandLanes(const float* inL, const float* inR, std::uint32_t fram
   std::array<unsigned char, kSubBlock> active{};
   for (int b = 0; b < kBandCount; ++b) {
     if (resting[b]) continue;
+    glidesSettled_[b] = bands_[b].amount.settled();
     bands_[b].amount.steps(amounts_[b].data(), frames);
     for (std::uint32_t i = 0; i < frames; ++i)
       active[i] = static_cast<unsigned char>(active[i] | (amounts_[b][i] > 0.0f ? 1u << b : 0u));
@@ -217,11 +218,19 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
                      int used, const float* inL, const float* inR, std::uint32_t start,
                      std::uint32_t frames, BandResults& results) {
   Band* slots[W / 2];
-  for (int s = 0; s < W / 2; ++s) slots[s] = &bands_[bands[s < used ? s : 0]];
+  const float* amounts[W / 2];
+  bool steady = true;
+  for (int s = 0; s < W / 2; ++s) {
+    const int band = bands[s < used ? s : 0];
+    slots[s] = &bands_[band];
+    amounts[s] = &amounts_[band][start];
+    steady = steady && glidesSettled_[band];
+  }
   lanes::gather<W>(slots, used, hqActive_, state);
-  for (std::uint32_t i = 0; i < frames; ++i)
-    for (int lane = 0; lane < W; ++lane)
-      amountRows_[i * W + lane] = amounts_[bands[lane / 2 < used ? lane / 2 : 0]][start + i];
+  // Settled amounts are the same on every frame: one row serves them all.
+  const std::uint32_t rows = steady ? 1 : frames;
+  for (std::uint32_t i = 0; i < rows; ++i)
+    for (int lane = 0; lane < W; ++lane) amountRows_[i * W + lane] = amounts[lane / 2][i];
 
   lanes::LaneRun run{};
   run.inL = inL + start;
@@ -229,6 +238,7 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
   run.frames = frames;
   run.oversampled = hqActive_;
   run.amounts = amountRows_.data();
+  run.amountStride = steady ? 0 : W;
   run.results = resultRows_.data();
   run.taps = &taps_;
   run.tanhOfThree = tanhOfThree();
@@ -242,9 +252,12 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
   }
 #endif
   lanes::scatter<W>(state, slots, used, hqActive_);
-  for (int lane = 0; lane < 2 * used; ++lane)
-    for (std::uint32_t i = 0; i < frames; ++i)
-      results[bands[lane / 2]][lane % 2][start + i] = resultRows_[i * W + lane];
+  float* out[W];
+  for (int lane = 0; lane < 2 * used; ++lane) out[lane] = &results[bands[lane / 2]][lane % 2][start];
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const float* row = &resultRows_[i * W];
+    for (int lane = 0; lane < 2 * used; ++lane) out[lane][i] = row[lane];
+  }
 }
 
 void Engine::runOutput(const float* inL, const float* inR, float* outL, float* outR,

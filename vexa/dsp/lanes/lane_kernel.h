@@ -334,7 +334,7 @@ VEXA_LANES_INLINE void copyRows(double (*to)[O::W], const double (*from)[O::W]) 
 // The harmonics band filter, the tone tilt and the amount, writing results.
 template <class O>
 void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], const float* amounts,
-           float* results, int n) {
+           std::uint32_t amountStride, float* results, int n) {
   using F = typename O::F;
   const F toneCoef = O::load(s.toneCoef), toneHigh = O::load(s.toneHigh),
           toneLow = O::load(s.toneLow);
@@ -343,7 +343,7 @@ void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], co
     const F x = harmonics.run(O::load(h[i]));
     const F lp = O::add(x, O::mul(O::sub(toneState, x), toneCoef));
     toneState = lp;
-    const F amount = O::load(amounts + i * O::W);
+    const F amount = O::load(amounts + i * amountStride);
     O::store(results + i * O::W,
              O::mul(amount, O::add(O::mul(O::sub(x, lp), toneHigh), O::mul(lp, toneLow))));
   }
@@ -361,12 +361,12 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     const int n = static_cast<int>(run.frames - start < C ? run.frames - start : C);
     const float* inL = run.inL + start;
     const float* inR = run.inR + start;
-    const float* amounts = run.amounts + start * W;
+    const float* amounts = run.amounts + start * run.amountStride;
     float* results = run.results + start * W;
     if (!run.oversampled) {
       for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
       generate<O>(s, m, run.tanhOfThree, m.a, m.h, n);
-      shape<O>(s, harmonics, m.h, amounts, results, n);
+      shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
       continue;
     }
     // Each buffer: the stage's history, then this chunk's samples; after
@@ -394,7 +394,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     // Down: every second sample's full sum, all taps.
     fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
     fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);
-    shape<O>(s, harmonics, m.h, amounts, results, n);
+    shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
     copyRows<O, kUp1History>(m.x, m.x + n);
     copyRows<O, kUp2History>(m.u, m.u + 2 * n);
     copyRows<O, kDown1History>(m.wd, m.wd + 4 * n);

@@ -48,7 +48,8 @@ struct LaneRun {
   const float* inR;
   std::uint32_t frames;  // at most kRunFrames
   bool oversampled;
-  const float* amounts;  // frames rows of W floats: each lane its band's amount
+  const float* amounts;  // rows of W floats: each lane its band's amount
+  std::uint32_t amountStride;  // W: a row per frame; 0: one row for all frames
   float* results;        // frames rows of W floats, lane 2 * slot + channel
   const HalfbandTaps* taps;
   float tanhOfThree;
