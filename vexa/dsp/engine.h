@@ -82,10 +82,11 @@ class Engine {
   std::array<Band, kBandCount> bands_;
   OutputStage output_;
 
-  // The vector kernels' working memory, kept here off the audio stack.
   Kernel kernel_;
   bool silent_ = true;  // no band was active in the current sub-block
   std::array<bool, kBandCount> glidesSettled_{};  // a band's amount is the same all sub-block
+
+  // The vector kernels' working memory, kept here off the audio stack.
   lanes::HalfbandTaps taps_;
   std::array<std::array<float, kSubBlock>, kBandCount> amounts_{};
   alignas(64) std::array<float, kSubBlock * 8> amountRows_{};

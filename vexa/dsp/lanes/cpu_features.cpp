@@ -1,6 +1,6 @@
 #include "vexa/dsp/lanes/lane_kernels.h"
 
-#if defined(VEXA_LANES_X86) && defined(_MSC_VER) && !defined(__clang__)
+#if defined(VEXA_LANES_X86) && !defined(__GNUC__)
 #include <immintrin.h>
 #include <intrin.h>
 #endif
@@ -9,7 +9,7 @@ namespace vexa::dsp::lanes {
 
 #if defined(VEXA_LANES_X86)
 bool cpuHasAvx2() {
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__GNUC__)
   // Checks the operating system's saving of the wide registers as well.
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
