@@ -59,7 +59,7 @@ Window::Window(Plugin& plugin, double zoom, std::unique_ptr<native::Window> nati
       native_(std::move(nativeWindow)),
       lastValues_(plugin.params().size(), std::numeric_limits<double>::quiet_NaN()) {
   view_.setTexts(viewTexts(plugin));
-  layoutRevision_ = buildChrome(plugin_, view_);
+  layoutRevision_ = buildChrome(plugin_, view_, browser_);
 
   // The native layer always makes a double-buffered GL 3.3 core context with
   // 8 stencil bits and no wait for the vertical blank; the window system may
@@ -142,7 +142,7 @@ void Window::tick() {
 
 void Window::rebuild(float width, float height) {
   view_.relayout(width, height);
-  layoutRevision_ = buildChrome(plugin_, view_);
+  layoutRevision_ = buildChrome(plugin_, view_, browser_);
   dirty_ = true;
 }
 

@@ -15,6 +15,7 @@
 #include "kit/plugin/editor.h"
 #include "kit/ui/click_rules.h"
 #include "kit/ui/frame_pacer.h"
+#include "kit/ui/presets/browser_state.h"
 #include "kit/ui/view.h"
 
 namespace native {
@@ -70,6 +71,7 @@ class Window final : public Editor {
   std::uint32_t tickCount() const { return tickCount_; }
   const FramePacer& pacer() const { return pacer_; }
   const std::vector<double>& lastValues() const { return lastValues_; }
+  const BrowserState& browser() const { return browser_; }
 
  private:
   void onEvent(const native::Event& event);
@@ -87,6 +89,9 @@ class Window final : public Editor {
   // Members in the order of their meaning: owner, widgets, zoom, native side,
   // then the frame loop's state.
   Plugin& plugin_;
+  // Shared by the preset bar and the preset browser across rebuilds; made
+  // before the View so that it outlives the widgets holding on to it.
+  BrowserState browser_;
   View view_;
   double scale_;
   std::unique_ptr<native::Window> native_;
@@ -110,7 +115,6 @@ class Window final : public Editor {
   bool focusTaken_ = false;
   std::uint32_t tickCount_ = 0;
   std::vector<double> lastValues_;
-  // The preset browser's shared state joins here with the preset bar.
 };
 
 // The editor factory a product installs (Plugin::setEditorFactory).

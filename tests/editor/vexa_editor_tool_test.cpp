@@ -105,7 +105,7 @@ TEST_F(VexaEditorTool, RefusesWhatItCannotUseWithAMessage) {
   EXPECT_EQ(run("--help").status, 0);
 }
 
-TEST_F(VexaEditorTool, TheZoomIsSetInTheStateTextWhereverItStands) {
+TEST_F(VexaEditorTool, ZoomAndPresetNameAreSetInTheStateTextWhereverTheyStand) {
   struct Case {
     std::string state;
     double zoom;
@@ -119,6 +119,8 @@ TEST_F(VexaEditorTool, TheZoomIsSetInTheStateTextWhereverItStands) {
       {"kit-state 1\nui.zoomed=3\n", 2, "kit-state 1\nui.zoomed=3\nui.zoom=2\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(editor_tool::withZoom(c.state, c.zoom), c.expected) << c.state;
+  EXPECT_EQ(editor_tool::withSetting("kit-state 1\ntext.kit.preset=Old\na=1\n", "text.kit.preset", "Tape Glow"),
+            "kit-state 1\ntext.kit.preset=Tape Glow\na=1\n");
 }
 
 TEST_F(VexaEditorTool, ScreenshotsShowTheEditorAtItsZoomWithScriptedInput) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/window/window.h"
@@ -124,10 +125,9 @@ class Script {
 
 }  // namespace
 
-std::string withZoom(const std::string& state, double zoom) {
-  char number[32];
-  const auto [end, ec] = std::to_chars(number, number + sizeof number, zoom);
-  const std::string line = "ui.zoom=" + std::string(number, ec == std::errc() ? end : number);
+std::string withSetting(const std::string& state, std::string_view key, std::string_view value) {
+  const std::string line = std::string(key) + "=" + std::string(value);
+  const std::string prefix = std::string(key) + "=";
   std::string out;
   bool replaced = false;
   std::size_t start = 0;
@@ -135,12 +135,8 @@ std::string withZoom(const std::string& state, double zoom) {
     std::size_t stop = state.find('\n', start);
     if (stop == std::string::npos) stop = state.size();
     const std::string_view current(state.data() + start, stop - start);
-    if (current.starts_with("ui.zoom=")) {
-      out += line;
-      replaced = true;
-    } else {
-      out += current;
-    }
+    out += current.starts_with(prefix) ? std::string_view(line) : current;
+    replaced = replaced || current.starts_with(prefix);
     out += '\n';
     start = stop + 1;
   }
@@ -148,14 +144,23 @@ std::string withZoom(const std::string& state, double zoom) {
   return out;
 }
 
+std::string withZoom(const std::string& state, double zoom) {
+  char number[32];
+  const auto [end, ec] = std::to_chars(number, number + sizeof number, zoom);
+  return withSetting(state, "ui.zoom", std::string_view(number, ec == std::errc() ? end - number : 0));
+}
+
 void runEditor(const Options& options) {
   render::PluginSession session(options.module ? *options.module : render::defaultModulePath());
   render::applySettings(session, {options.preset, options.stateFile, {}});
   host::Instance& plugin = session.instance();
-  if (options.zoom) {
-    const auto state = plugin.saveState();
-    if (!state || !plugin.loadState(withZoom(*state, *options.zoom)))
-      throw RenderError("the plug-in did not take the zoom");
+  // A preset's state text does not name the preset; the plug-in shows the
+  // name it would have saved had the user picked the preset in the editor.
+  if (options.zoom || options.preset) {
+    std::optional<std::string> state = plugin.saveState();
+    if (state && options.preset) *state = withSetting(*state, "text.kit.preset", *options.preset);
+    if (state && options.zoom) *state = withZoom(*state, *options.zoom);
+    if (!state || !plugin.loadState(*state)) throw RenderError("the plug-in did not take the settings");
   }
   if (!plugin.activate(kSampleRate, 1, DemoPlayer::kBlock)) throw RenderError("the plug-in did not activate");
   // Declared before the editor so that the editor closes first, inside a

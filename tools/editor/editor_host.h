@@ -3,6 +3,9 @@
 // resize requests and the user's resizes going to the editor.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "tools/editor/editor_options.h"
 
 namespace editor_tool {
@@ -12,8 +15,10 @@ namespace editor_tool {
 // for an editor that does not open.
 void runEditor(const Options& options);
 
-// The state text with its ui.zoom setting replaced (or added): how a host
-// that only knows the plug-in's state opens its editor at another zoom.
+// The state text with the line of key replaced by key=value (or added at the
+// end): how a host that only knows the plug-in's state opens the editor at
+// another zoom, or names the preset it loaded.
+std::string withSetting(const std::string& state, std::string_view key, std::string_view value);
 std::string withZoom(const std::string& state, double zoom);
 
 }  // namespace editor_tool
