@@ -73,5 +73,18 @@ TEST_F(VexaEditorTest, HelpModeAndZoomFromTheHeader) {
   EXPECT_EQ(session->instance->guiSize()->first, 1800u);
 }
 
+TEST_F(VexaEditorTest, TheOpenPresetBrowserHoldsTheKeyboardUntilEscapeClosesIt) {
+  ASSERT_TRUE(session->open(1200, 700));
+  const std::uint32_t closed = session->pixel(600, 400);
+  session->click(440, 24);  // the preset name in the bar opens the browser
+  session->ticks(2);
+  EXPECT_NE(session->pixel(600, 400), closed) << "the browser covers the editor";
+  EXPECT_EQ(session->focus(), session->child()) << "its keys need the keyboard";
+  session->key(XK_Escape);
+  session->ticks(2);
+  EXPECT_EQ(session->pixel(600, 400), closed);
+  EXPECT_EQ(session->focus(), session->parent) << "closed, the host has its keyboard back";
+}
+
 }  // namespace
 }  // namespace editor_test
