@@ -96,7 +96,9 @@ void PresetBar::draw(vg::Context& ctx) {
 void PresetBar::drawAB(vg::Context& ctx, Rect slot) {
   drawWell(ctx, slot, colour(pointerIn(slot) ? palette::kFaceHover : palette::kFace));
   const float cx = slot.x + slot.width / 2;
-  const float cy = slot.y + slot.height / 2;
+  // On the face above the well's shadow strip, where drawButton centres its
+  // labels, so the letters line up with the buttons beside them.
+  const float cy = slot.y + (slot.height - 2) / 2;
   const vg::Color playing = colour(currentTheme->accentText);
   const vg::Color resting = colour(palette::kDim);
   const int align = vg::kAlignCenter | vg::kAlignMiddle;

@@ -181,7 +181,9 @@ void PresetBrowser::drawChips(vg::Context& ctx) {
       continue;
     }
     const bool active = state.favouritesOnly;
-    const float cy = chip.rect.y + chip.rect.height / 2;
+    // Centred on the face above the well's shadow strip, where drawButton
+    // centres the other chips' labels, so all labels share one line.
+    const float cy = chip.rect.y + (chip.rect.height - 2) / 2;
     drawWell(ctx, chip.rect, colour(hot ? palette::kFaceHover : palette::kFace));
     drawStar(ctx, {chip.rect.x + 17.5f, cy}, colour(theme.accent), active);
     drawCaps(ctx, chip.rect.x + 29, cy, chip.label(),
