@@ -58,21 +58,30 @@ const char* kernelName(vexa::dsp::Kernel k) {
   return "?";
 }
 
-// One engine per kernel this processor runs, all fed alike.
+// One engine per kernel this processor runs, all fed alike; the vector
+// kernels once more with the library's tanhf in place of their own.
 struct Contender {
   vexa::dsp::Kernel kernel;
   std::unique_ptr<Engine> engine;
   std::vector<float> left, right;
+  std::string name;
 };
 
 std::vector<Contender> contenders(std::size_t frames) {
   std::vector<Contender> all;
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     if (!Engine::kernelAvailable(k)) continue;
-    Contender c{k, std::make_unique<Engine>(), std::vector<float>(frames),
-                std::vector<float>(frames)};
-    EXPECT_TRUE(c.engine->useKernel(k));
-    all.push_back(std::move(c));
+    for (bool library : {false, true}) {
+      if (library && k == vexa::dsp::Kernel::Scalar) continue;
+      Contender c{k, std::make_unique<Engine>(), std::vector<float>(frames),
+                  std::vector<float>(frames), kernelName(k)};
+      EXPECT_TRUE(c.engine->useKernel(k));
+      if (library) {
+        c.engine->forceLibraryTanh();
+        c.name += " with the library's tanh";
+      }
+      all.push_back(std::move(c));
+    }
   }
   return all;
 }
@@ -81,11 +90,11 @@ void expectSameRings(const Contender& c, const reference::Exciter& model) {
   // The rings hold the newest samples of what the model logged.
   const auto check = [&c](const kit::SignalRing& ring, const std::vector<float>& log,
                           const char* which) {
-    ASSERT_EQ(ring.count(), log.size()) << kernelName(c.kernel) << " " << which;
+    ASSERT_EQ(ring.count(), log.size()) << c.name << " " << which;
     std::vector<float> window(log.size());
     ASSERT_TRUE(ring.copyLatest(window.data(), window.size()));
     EXPECT_EQ(firstDifference(window.data(), log.data(), log.size()), -1)
-        << kernelName(c.kernel) << " " << which;
+        << c.name << " " << which;
   };
   check(c.engine->inputRing(), model.inputLog(), "input ring");
   for (int b = 0; b < 3; ++b) check(c.engine->bandRing(b), model.bandLog(b), "band ring");
@@ -152,8 +161,8 @@ TEST_P(EngineMatchesReference, BitForBit) {
   }
 
   for (const Contender& e : engines) {
-    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), frames), -1) << kernelName(e.kernel);
-    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), frames), -1) << kernelName(e.kernel);
+    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), frames), -1) << e.name;
+    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), frames), -1) << e.name;
     expectSameRings(e, *model);
   }
 }
@@ -195,8 +204,8 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
     }
   }
   for (const Contender& e : engines) {
-    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1) << kernelName(e.kernel);
-    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1) << kernelName(e.kernel);
+    EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1) << e.name;
+    EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1) << e.name;
   }
 }
 
@@ -230,14 +239,14 @@ TEST(EngineMatchesReferenceOnBadSamples, PoisonedThenResetClean) {
     }
     for (const Contender& e : engines) {
       for (std::size_t i = 0; i < in.size(); ++i) {
-        ASSERT_EQ(std::isfinite(e.left[i]), std::isfinite(wantL[i])) << kernelName(e.kernel) << " " << i;
+        ASSERT_EQ(std::isfinite(e.left[i]), std::isfinite(wantL[i])) << e.name << " " << i;
         if (std::isfinite(wantL[i])) {
-          ASSERT_EQ(e.left[i], wantL[i]) << kernelName(e.kernel) << " " << i;
+          ASSERT_EQ(e.left[i], wantL[i]) << e.name << " " << i;
         }
       }
       EXPECT_FALSE(std::isfinite(e.left[1500])) << "the bad samples reached the bands";
-      EXPECT_EQ(firstDifference(&e.left[2000], &wantL[2000], 1000), -1) << kernelName(e.kernel);
-      EXPECT_EQ(firstDifference(&e.right[2000], &wantR[2000], 1000), -1) << kernelName(e.kernel);
+      EXPECT_EQ(firstDifference(&e.left[2000], &wantL[2000], 1000), -1) << e.name;
+      EXPECT_EQ(firstDifference(&e.right[2000], &wantR[2000], 1000), -1) << e.name;
     }
   }
 }
@@ -252,6 +261,13 @@ TEST(EngineKernels, FastestIsAvailableAndChosenByDefault) {
 #if defined(__x86_64__)
   EXPECT_TRUE(Engine::kernelAvailable(vexa::dsp::Kernel::Sse2));
   EXPECT_NE(Engine::fastestKernel(), vexa::dsp::Kernel::Scalar);
+#endif
+  // Where the vector tanh reproduces the library (it does on the platform
+  // these tests run on; the exhaustive check is the VectorTanh test), a new
+  // engine uses it.
+  EXPECT_EQ(engine->libraryTanh(), !Engine::vectorTanhExact(engine->kernel()));
+#if defined(__x86_64__) && defined(__GLIBC__)
+  EXPECT_TRUE(Engine::vectorTanhExact(vexa::dsp::Kernel::Sse2));
 #endif
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     EXPECT_EQ(engine->useKernel(k), Engine::kernelAvailable(k)) << kernelName(k);

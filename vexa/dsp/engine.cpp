@@ -18,7 +18,10 @@ float amountTarget(const ParamValues& p, int band) {
 
 }  // namespace
 
-Engine::Engine() : kernel_(fastestKernel()) { lanes::copyTaps(bands_[0].channels[0], taps_); }
+Engine::Engine() : kernel_(Kernel::Scalar) {
+  lanes::copyTaps(bands_[0].channels[0], taps_);
+  useKernel(fastestKernel());
+}
 
 std::uint32_t Engine::latency(const ParamValues& params) {
   return switchedOn(params[kHq]) ? kHqLatency : 0;

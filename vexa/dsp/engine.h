@@ -56,6 +56,14 @@ class Engine {
   // False, changing nothing, for a kernel this processor cannot run.
   bool useKernel(Kernel kernel);
   Kernel kernel() const { return kernel_; }
+  // Whether the kernel's own vector tanh gives this platform's tanhf bit for
+  // bit (checked once). Where it does not, the vector kernels call the
+  // library lane by lane: slower, as exact.
+  static bool vectorTanhExact(Kernel kernel);
+  bool libraryTanh() const { return libraryTanh_; }
+  // Makes the vector kernels call the library's tanhf even where their own
+  // form is exact (for comparing the two).
+  void forceLibraryTanh() { libraryTanh_ = kernel_ != Kernel::Scalar; }
 
  private:
   using BandResults = std::array<std::array<std::array<float, kSubBlock>, 2>, kBandCount>;
@@ -83,6 +91,7 @@ class Engine {
   OutputStage output_;
 
   Kernel kernel_;
+  bool libraryTanh_ = false;
   bool silent_ = true;  // no band was active in the current sub-block
   std::array<bool, kBandCount> glidesSettled_{};  // a band's amount is the same all sub-block
 

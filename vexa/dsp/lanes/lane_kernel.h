@@ -210,7 +210,7 @@ VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak,
 // three passes so that the long arithmetic between the envelopes and the DC
 // blocker, which depends on nothing earlier, overlaps from sample to sample.
 template <class O, class Out>
-void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree,
+void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree, bool libraryTanh,
               const float (*in)[O::W], Out (*out)[O::W], int n) {
   using F = typename O::F;
   {
@@ -227,11 +227,11 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree,
   }
   {
     const ShapeConstants<O> k(s, tanhOfThree);
-    typename O::F outside = O::zero();
+    typename O::F outside = libraryTanh ? O::fromBits(O::seti(-1)) : O::zero();
     // Two rows at a time: their long chains of arithmetic overlap.
     using T = Twice<O>;
     typename T::F outside2 = T::zero();
-    int i = 0;
+    int i = libraryTanh ? n : 0;
     for (; i + 2 <= n; i += 2)
       T::store(m.shaped[i], shapeSample<T, false>(T::load(in[i]), T::load(m.peak[i]),
                                                   T::load(m.slow[i]), k.template as<T>(), outside2));
@@ -239,7 +239,8 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree,
     for (; i < n; ++i)
       O::store(m.shaped[i], shapeSample<O, false>(O::load(in[i]), O::load(m.peak[i]),
                                                   O::load(m.slow[i]), k.template as<O>(), outside));
-    // A NaN or an infinity in the input: the library's tanh for this stretch.
+    // A NaN or an infinity in the input, or a library whose tanhf this
+    // vector form does not reproduce: the library's tanh for this stretch.
     if (O::any(outside)) {
       for (int j = 0; j < n; ++j)
         O::store(m.shaped[j], shapeSample<O, true>(O::load(in[j]), O::load(m.peak[j]),
@@ -365,7 +366,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     float* results = run.results + start * W;
     if (!run.oversampled) {
       for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
-      generate<O>(s, m, run.tanhOfThree, m.a, m.h, n);
+      generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.a, m.h, n);
       shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
       continue;
     }
@@ -390,7 +391,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     // And to four times.
     fir<O, 9>(taps.up2Even, m.u, kUp2History, 1, 2 * n, 2.0f, m.w, 2);
     fir<O, 8>(taps.up2Odd, m.u, kUp2History, 1, 2 * n, 2.0f, m.w + 1, 2);
-    generate<O>(s, m, run.tanhOfThree, m.w, m.wd + kDown1History, 4 * n);
+    generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.w, m.wd + kDown1History, 4 * n);
     // Down: every second sample's full sum, all taps.
     fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
     fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);
