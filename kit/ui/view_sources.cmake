@@ -11,8 +11,3 @@ set(KIT_UI_VIEW_SOURCES
 list(TRANSFORM KIT_UI_VIEW_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(kit_ui PRIVATE ${KIT_UI_VIEW_SOURCES})
 
-# Ctrl+V in a text entry pastes the clipboard's text.
-include(${CMAKE_CURRENT_LIST_DIR}/../presets/clipboard.cmake)
-if(TARGET kit_clipboard)
-  target_link_libraries(kit_ui PUBLIC kit_clipboard)
-endif()

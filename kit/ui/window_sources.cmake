@@ -8,9 +8,5 @@ set(KIT_UI_WINDOW_SOURCES
 list(TRANSFORM KIT_UI_WINDOW_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 target_sources(kit_ui PRIVATE ${KIT_UI_WINDOW_SOURCES})
 
-# Ctrl+V reads the clipboard. Its library lives with the presets; it is made
-# here if nothing made it yet.
-if(NOT TARGET kit_clipboard)
-  include(${PROJECT_SOURCE_DIR}/kit/presets/clipboard.cmake OPTIONAL)
-endif()
+# Ctrl+V in a text entry pastes the clipboard's text.
 target_link_libraries(kit_ui PUBLIC kit_clipboard)
