@@ -24,11 +24,4 @@ std::int32_t buildChrome(Plugin& plugin, View& view, BrowserState& browser) {
   return revision;
 }
 
-std::int32_t buildChrome(Plugin& plugin, View& view) {
-  const std::int32_t revision = plugin.layoutRevision();
-  view.add<Header>(plugin, view, Rect{0, 0, view.width(), kHeaderHeight});
-  plugin.buildView(view);
-  return revision;
-}
-
 }  // namespace kit::ui

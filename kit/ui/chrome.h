@@ -23,8 +23,4 @@ inline constexpr float kHeaderHeight = 48;
 // window's browser state, which outlives every rebuild.
 std::int32_t buildChrome(Plugin& plugin, View& view, BrowserState& browser);
 
-// TRANSITION: the window's call still has no browser state; until it passes
-// one this builds without the preset bar and browser.
-std::int32_t buildChrome(Plugin& plugin, View& view);
-
 }  // namespace kit::ui

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ struct StepCase {
   int clicks;
   const char* expectedName;
   double expectedLevel;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BarStepping : public ::testing::TestWithParam<StepCase> {};
@@ -141,6 +143,7 @@ struct SaveCase {
   std::function<void(Bench&)> act;  // runs after Save was clicked
   std::vector<std::string> expectedFiles;
   const char* expectedName;  // current preset afterwards
+  friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BarSaving : public ::testing::TestWithParam<SaveCase> {};
