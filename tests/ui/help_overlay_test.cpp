@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "kit/ui/chrome.h"
+#include "kit/ui/presets/browser_state.h"
 #include "kit/ui/controls/header.h"
 #include "kit/ui/help_overlay.h"
 #include "tests/ui/probe_widget.h"
@@ -50,8 +51,9 @@ TEST_F(Chrome, HeaderFirstThenTheProductsWidgets) {
   ui_test::Log log;
   p.build = [&log](kit::ui::View& v) { v.add<ui_test::Probe>("own", Rect{0, 48, 100, 100}, log); };
   kit::ui::View view(1200, 640);
+  kit::ui::BrowserState browser;
 
-  EXPECT_EQ(kit::ui::buildChrome(p, view), 7);
+  EXPECT_EQ(kit::ui::buildChrome(p, view, browser), 7);
   EXPECT_EQ(p.builds, 1);
   ASSERT_EQ(view.widgets().size(), 2u);
   const auto* header = dynamic_cast<const kit::ui::Header*>(view.widgets()[0].get());
@@ -65,7 +67,7 @@ TEST_F(Chrome, HeaderFirstThenTheProductsWidgets) {
   // A rebuild at a new size, as the window does it.
   p.revision = 8;
   view.relayout(1400, 700);
-  EXPECT_EQ(kit::ui::buildChrome(p, view), 8);
+  EXPECT_EQ(kit::ui::buildChrome(p, view, browser), 8);
   EXPECT_EQ(view.widgets()[0]->rect().width, 1400);
 }
 
