@@ -44,8 +44,7 @@ void Vexa::process(const kit::ProcessContext& c) {
   engine_->process(c.inLeft, c.inRight, c.outLeft, c.outRight, c.frames, readParams());
 }
 
-// The editor layout comes with the editor framework; without it the module
-// offers no editor, so nothing calls this.
-void Vexa::buildView(kit::ui::View&) {}
+// buildView is in editor_layout.cpp (editor_layout_none.cpp without the
+// editor framework).
 
 }  // namespace vexa

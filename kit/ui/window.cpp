@@ -11,6 +11,10 @@
 #include "kit/plugin/brand.h"
 #include "kit/plugin/plugin.h"
 #include "kit/presets/clipboard.h"
+#include "kit/shot/frame_shot.h"
+#include "kit/shot/mark_export.h"
+#include "kit/shot/shot_variables.h"
+#include "kit/shot/statistics_line.h"
 #include "kit/ui/chrome.h"
 #include "kit/ui/fonts_load.h"
 #include "kit/ui/param_menu.h"
@@ -57,6 +61,7 @@ Window::Window(Plugin& plugin, double zoom, std::unique_ptr<native::Window> nati
       view_(initialSize(plugin).width, initialSize(plugin).height),
       scale_(zoom),
       native_(std::move(nativeWindow)),
+      framesFolder_(shot::variable(shot::kShotFrames)),
       lastValues_(plugin.params().size(), std::numeric_limits<double>::quiet_NaN()) {
   view_.setTexts(viewTexts(plugin));
   layoutRevision_ = buildChrome(plugin_, view_, browser_);
@@ -71,7 +76,8 @@ Window::Window(Plugin& plugin, double zoom, std::unique_ptr<native::Window> nati
 }
 
 Window::~Window() {
-  // Screenshot mode prints its statistics line here when KIT_SHOT is set.
+  if (shot::variable(shot::kShot))
+    shot::printStatistics({pacer_.busiestSecond(), pacer_.ticksPerFrame(), pacer_.cost().value_or(0)});
   // The Unrealise event releases the drawing context and the offscreen
   // images while the GL context is still current.
   native_->unrealise();
@@ -117,7 +123,7 @@ bool Window::setSize(std::uint32_t width, std::uint32_t height) {
   const Size logicalSize{static_cast<float>(width / scale_), static_cast<float>(height / scale_)};
   plugin_.setStoredEditorSize(logicalSize);
   rebuild(logicalSize.width, logicalSize.height);
-  resizedShot_ = 0;
+  shots_.resized();
   native_->setSize(width, height);
   return true;
 }
@@ -133,7 +139,7 @@ void Window::tick() {
   ++tickCount_;
   if (plugin_.layoutRevision() != layoutRevision_) {
     rebuild(view_.width(), view_.height());
-    layoutShot_ = 0;
+    shots_.rebuilt();
   }
   if (!realised_ || !native_->visible()) return;
   const bool animate = view_.isAnimating() && tickCount_ % pacer_.ticksPerFrame() == 0;
@@ -311,7 +317,8 @@ void Window::drawFrame() {
   currentTheme = &findTheme(plugin_.themeName());
   if (nvg_ && !markExported_) {
     markExported_ = true;
-    // Screenshot mode exports the product's mark here when KIT_SHOT_LOGO is set.
+    if (const auto prefix = shot::variable(shot::kShotLogo))
+      shot::exportMark(*nvg_, plugin_.mark(), currentTheme->accent, *prefix);
   }
   const float scale = static_cast<float>(scale_);
   if (nvg_) view_.prepare(*nvg_, scale, dt);
@@ -329,8 +336,11 @@ void Window::drawFrame() {
 
   pacer_.frameDrawn(native_->time() - start);
   ++frameCount_;
-  // Screenshot mode checks its counters here, after the frame is drawn and
-  // before it is presented.
+  // After the frame is drawn and before it is presented.
+  const shot::FrameStates states{view_.menuOpen(), view_.helpMode(), view_.entryRunning(), browser_.open};
+  for (const std::string& path :
+       shots_.afterFrame(frameCount_, states, shot::FrameVariables::fromEnvironment(), framesFolder_))
+    shot::writeFrameShot(path, static_cast<int>(widthPx()), static_cast<int>(heightPx()));
 }
 
 void Window::drawSizeGrip() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/plugin/editor.h"
+#include "kit/shot/shot_counters.h"
 #include "kit/ui/click_rules.h"
 #include "kit/ui/frame_pacer.h"
 #include "kit/ui/presets/browser_state.h"
@@ -72,6 +73,7 @@ class Window final : public Editor {
   const FramePacer& pacer() const { return pacer_; }
   const std::vector<double>& lastValues() const { return lastValues_; }
   const BrowserState& browser() const { return browser_; }
+  const shot::ShotCounters& shots() const { return shots_; }
 
  private:
   void onEvent(const native::Event& event);
@@ -100,12 +102,10 @@ class Window final : public Editor {
   ClickCounter clicks_;
   std::uint32_t frameCount_ = 0;
   FramePacer pacer_;
-  // Screenshot mode keeps its counters here (menu, help, entry, browser
-  // frames in a row; frames since a resize and since a rebuild, -1 for
-  // never), the mark-exported flag and the frames folder; it is not built
-  // yet, so nothing reads them and no frames folder is ever set.
-  std::int32_t menuShot_ = 0, helpShot_ = 0, entryShot_ = 0, browserShot_ = 0;
-  std::int32_t resizedShot_ = -1, layoutShot_ = -1;
+  // Screenshot mode: its counters (menu, help, entry, browser frames in a
+  // row; frames since a resize and since a rebuild), the mark-exported flag
+  // and the frames folder of KIT_SHOT_FRAMES, read once at construction.
+  shot::ShotCounters shots_;
   std::int32_t layoutRevision_ = 0;
   bool markExported_ = false;
   std::optional<std::string> framesFolder_;

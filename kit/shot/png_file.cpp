@@ -1,0 +1,40 @@
+#include "kit/shot/png_file.h"
+
+#include <algorithm>
+#include <cstddef>
+
+// The encoder is compiled into this file alone and kept private to it (a
+// system header, so its own warnings stay out of our build).
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace kit::shot {
+
+void flipRows(std::span<std::uint8_t> rgba, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  if (rgba.size() < stride * static_cast<std::size_t>(height)) return;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(stride * top),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(stride * (top + 1)),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(stride * bottom));
+}
+
+void unpremultiply(std::span<std::uint8_t> rgba) {
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (std::size_t k = 0; k < 3; ++k)
+      rgba[i + k] = static_cast<std::uint8_t>(std::min(255u, rgba[i + k] * 255u / a));
+  }
+}
+
+bool writePng(const std::string& path, std::span<const std::uint8_t> rgba, int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  if (rgba.size() < stride * static_cast<std::size_t>(height)) return false;
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), static_cast<int>(stride)) != 0;
+}
+
+}  // namespace kit::shot
