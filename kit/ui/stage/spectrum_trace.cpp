@@ -139,6 +139,8 @@ bool SpectrumTrace::animating() const {
   return std::any_of(points_.begin(), points_.end(), [](float p) { return p > kFloorDb; });
 }
 
+vg::Color SpectrumTrace::currentColour() const { return colour_ ? colour_() : colour(palette::kDim); }
+
 void SpectrumTrace::draw(vg::Context& context, Rect area, float glow) {
   const float bottom = area.y + area.height;
   const float right = area.x + area.width;
@@ -161,7 +163,7 @@ void SpectrumTrace::draw(vg::Context& context, Rect area, float glow) {
     }
   }
 
-  const vg::Color c = colour_ ? colour_() : colour(palette::kDim);
+  const vg::Color c = currentColour();
   const bool band = kind_ != kInput;
 
   context.beginPath();

@@ -51,6 +51,9 @@ class SpectrumTrace final : public Trace {
   std::span<const float> points() const { return points_; }
   std::span<const float> spectrum() const { return spectrum_; }
   int kind() const { return kind_; }
+  // The colour the trace draws in now: its callable asked anew, or the dim
+  // label colour without one.
+  vg::Color currentColour() const;
 
  private:
   // Copies the window ending `back` samples before the newest into frame_;
