@@ -1,5 +1,6 @@
 #include "tests/editor/editor_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -65,6 +66,11 @@ void EditorSession::ticks(int count) {
   }
 }
 
+bool EditorSession::ticksUntil(const std::function<bool()>& done, int maxTicks) {
+  for (int i = 0; i < maxTicks && !done(); ++i) ticks(1);
+  return done();
+}
+
 void EditorSession::moveTo(float x, float y) {
   window_test::movePointer(kParentX + static_cast<int>(x), kParentY + static_cast<int>(y));
   ticks(1);
@@ -100,10 +106,27 @@ void EditorSession::key(unsigned long symbol, std::vector<unsigned long> modifie
   ticks(2);
 }
 
+namespace {
+
+// Whether the key that types symbol types it only with Shift held: its
+// first level is another symbol and its second is this one.
+bool needsShift(unsigned long symbol) {
+  Display* d = window_test::testDisplay();
+  const KeyCode code = XKeysymToKeycode(d, symbol);
+  if (code == 0) return false;
+  return XkbKeycodeToKeysym(d, code, 0, 0) != symbol && XkbKeycodeToKeysym(d, code, 0, 1) == symbol;
+}
+
+}  // namespace
+
 void EditorSession::typeText(std::string_view text) {
   for (char c : text) {
+    // Printable ASCII keysyms are the characters' own codes.
     const unsigned long symbol = c == '.' ? XK_period : static_cast<unsigned long>(c);
-    key(symbol);
+    if (needsShift(symbol))
+      key(symbol, {XK_Shift_L});
+    else
+      key(symbol);
   }
 }
 

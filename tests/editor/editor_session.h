@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class EditorSession {
 
   // Timer ticks with the X server caught up before each.
   void ticks(int count);
+  // Ticks until done holds, at most maxTicks of them (by default at least
+  // 1.6 s, room for a loaded machine); returns done().
+  bool ticksUntil(const std::function<bool()>& done, int maxTicks = 400);
 
   // Input, in editor pixels.
   void moveTo(float x, float y);
@@ -62,6 +66,8 @@ class EditorSession {
   void drag(float fromX, float fromY, float toX, float toY, int steps = 4);
   // Presses and releases the key of symbol with the modifier keys held.
   void key(unsigned long symbol, std::vector<unsigned long> modifiers = {});
+  // Types printable ASCII key by key, holding Shift where the keyboard
+  // needs it (capitals, ':', '?', ...).
   void typeText(std::string_view text);
 
   // Everything the plug-in queued for the host (a params flush).
