@@ -34,6 +34,34 @@ std::string fileBytes(const std::filesystem::path& file) {
   return bytes.str();
 }
 
+namespace {
+
+// Reads the digits at text[at...]; false without any.
+bool digits(const std::string& text, std::size_t& at, std::size_t* count = nullptr) {
+  const std::size_t start = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  if (count) *count = at - start;
+  return at > start;
+}
+
+bool literal(const std::string& text, std::size_t& at, const std::string& word) {
+  if (text.compare(at, word.size(), word) != 0) return false;
+  at += word.size();
+  return true;
+}
+
+}  // namespace
+
+bool isStatisticsLine(const std::string& text) {
+  std::size_t at = 0, decimals = 0;
+  if (!literal(text, at, "   frames: ") || text[at] == '0' || !digits(text, at)) return false;
+  if (!literal(text, at, " in the busiest second, a frame every ")) return false;
+  if (!literal(text, at, "1") && !literal(text, at, "2")) return false;
+  if (!literal(text, at, " tick(s), ") || !digits(text, at) || !literal(text, at, ".")) return false;
+  if (!digits(text, at, &decimals) || decimals != 2) return false;
+  return literal(text, at, " ms each\n") && at == text.size();
+}
+
 TempFolder::TempFolder(const std::string& name)
     : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
   std::filesystem::remove_all(path_);

@@ -26,6 +26,11 @@ Image loadPng(const std::filesystem::path& file);
 // The file's bytes; empty when it cannot be read.
 std::string fileBytes(const std::filesystem::path& file);
 
+// Whether text is exactly one statistics line of screenshot mode:
+// "   frames: N in the busiest second, a frame every T tick(s), M.MM ms each\n"
+// with N at least 1 and T 1 or 2.
+bool isStatisticsLine(const std::string& text);
+
 // A fresh folder under the temporary folder, removed with the object.
 class TempFolder {
  public:

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -57,9 +56,6 @@ class ShotTool : public ::testing::Test {
   shottest::TempFolder folder{"kit-shot-tool"};
 };
 
-const std::regex kStatisticsLine(
-    "   frames: [1-9][0-9]* in the busiest second, a frame every [12] tick\\(s\\), [0-9]+\\.[0-9]{2} ms each\n");
-
 TEST_F(ShotTool, EachVariableWritesItsFileAtItsFrame) {
   fs::create_directories(folder / "frames");
   // Settled for 90 ticks, then a right click on band 1's Amount knob opens
@@ -68,7 +64,7 @@ TEST_F(ShotTool, EachVariableWritesItsFileAtItsFrame) {
                      "KIT_SHOT_MENU=menu.png"},
                     "--settle 90 --right-click 58,549 --screenshot script.png");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::regex_match(r.out, kStatisticsLine)) << r.out;
+  EXPECT_TRUE(shottest::isStatisticsLine(r.out)) << r.out;
 
   // Every frame numbered from 1 without a gap; a frame every tick.
   const std::vector<std::string> frames = filesIn(folder / "frames");
@@ -129,7 +125,7 @@ TEST_F(ShotTool, AnEditorClosedEarlyPrintsTheLineButWritesNoShot) {
   // Ten ticks: far fewer than 75 frames.
   const ToolRun r = run({"KIT_SHOT=settled.png"}, "--silent --settle 10 --screenshot script.png");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::regex_match(r.out, kStatisticsLine)) << r.out;
+  EXPECT_TRUE(shottest::isStatisticsLine(r.out)) << r.out;
   EXPECT_FALSE(fs::exists(folder / "settled.png"));
 }
 
@@ -137,7 +133,7 @@ TEST_F(ShotTool, AFolderThatCannotBeWrittenLeavesTheEditorRunning) {
   const ToolRun r = run({"KIT_SHOT=missing/settled.png", "KIT_SHOT_LOGO=missing/mark"},
                     "--settle 100 --screenshot script.png");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(std::regex_match(r.out, kStatisticsLine)) << r.out;
+  EXPECT_TRUE(shottest::isStatisticsLine(r.out)) << r.out;
   EXPECT_EQ(shottest::loadPng(folder / "script.png").width, 1200) << "the editor carried on";
   EXPECT_FALSE(fs::exists(folder / "missing"));
 }

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "kit/glyph/mark_svg.h"
@@ -303,9 +302,8 @@ TEST_F(ShotWindow, TheStatisticsLineIsPrintedAtCloseWithKitShotAlone) {
   OPEN_OR_SKIP(*plugin);
   ASSERT_TRUE(drawFrames(*window, 50));
   const std::string line = printedBy([&] { window.reset(); }, folder / "line.txt");
-  EXPECT_TRUE(std::regex_match(line, std::regex("   frames: [1-9][0-9]* in the busiest second, a frame "
-                                                "every [12] tick\\(s\\), [0-9]+\\.[0-9]{2} ms each\n")))
-      << line;
+  EXPECT_TRUE(shottest::isStatisticsLine(line)) << line;
+  EXPECT_FALSE(shottest::isStatisticsLine(line + line)) << "printed once";
   EXPECT_FALSE(fs::exists(folder / "never.png")) << "closed after 50 frames";
 }
 
