@@ -27,14 +27,15 @@ constexpr float kSpectrumTop = 64;   // below the header and the preset bar
 constexpr float kBottomRow = 200;    // height of the band and output sections
 constexpr float kToggleHeight = 32;
 constexpr float kKnobGap = 8;
-// A band section's share of the inner width.
-constexpr float kBandShare = 312.0f / 1168.0f;
-constexpr std::uint32_t kInputColour = 0x9B948B;
+constexpr float kKnobHeight = kit::ui::knobHeight(true);
+// A band section takes 312 of every 1168 units of the inner width (312 at
+// the default width).
+constexpr float kBandShare = 312, kBandShareOf = 1168;
+// The input is drawn in the labels' neutral grey, under the bands' accents.
+constexpr std::uint32_t kInputColour = kit::ui::palette::kDim;
 
 // The content area of a section caption at r (the caption's own rule).
 Rect contentOf(Rect r) { return kit::ui::Field(r, {}, 0).contentArea(); }
-
-float knobH() { return kit::ui::knobHeight(true); }
 
 // Each band has its own shade of the theme's accent, asked when drawn so a
 // theme change recolours traces and lines at the next frame.
@@ -52,7 +53,7 @@ EditorLayout editorLayout(float width, float height) {
                      height - kSpectrumTop - kBottomRow - 2 * kMargin};
   l.display = contentOf(l.spectrumField);
 
-  const float bandWidth = (width - 2 * kMargin) * kBandShare;
+  const float bandWidth = (width - 2 * kMargin) * kBandShare / kBandShareOf;
   const float pitch = bandWidth + kMargin;
   const float rowTop = height - kMargin - kBottomRow;
   for (std::size_t j = 0; j < l.bands.size(); ++j) {
@@ -63,8 +64,8 @@ EditorLayout editorLayout(float width, float height) {
     b.toggle = {c.x, c.y, c.width, kToggleHeight};
     const float knobWidth = (c.width - 3 * kKnobGap) / 4;
     for (std::size_t k = 0; k < b.knobs.size(); ++k)
-      b.knobs[k] = {c.x + static_cast<float>(k) * (knobWidth + kKnobGap), c.y + c.height - knobH(),
-                    knobWidth, knobH()};
+      b.knobs[k] = {c.x + static_cast<float>(k) * (knobWidth + kKnobGap), c.y + c.height - kKnobHeight,
+                    knobWidth, kKnobHeight};
   }
 
   OutputSection& o = l.output;
@@ -74,7 +75,7 @@ EditorLayout editorLayout(float width, float height) {
   const Rect& c = o.content;
   const float column = (c.width - kKnobGap) / 2;
   o.hqToggle = {c.x, c.y, column, kToggleHeight};
-  o.widthKnob = {c.x, c.y + c.height - knobH(), column, knobH()};
+  o.widthKnob = {c.x, c.y + c.height - kKnobHeight, column, kKnobHeight};
   o.mixColumn = {c.x + column + kKnobGap, c.y, column, c.height};
   return l;
 }
