@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/ui/theme.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 #include "tools/gallery/gallery_frame.h"
 
@@ -53,14 +54,10 @@ struct Gallery : ::testing::Test {
     const char* display = std::getenv("DISPLAY");
     if ((display == nullptr || *display == '\0') && window_test::testDisplay() == nullptr)
       GTEST_SKIP() << "no display";
-    folder = fs::temp_directory_path() / ("vg-gallery-test-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    ASSERT_TRUE(scratch.ok());
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  fs::path folder;
+  test_support::TempFolder scratch{"vg-gallery-test"};
+  const fs::path folder = scratch.path();
 };
 
 TEST_F(Gallery, DrawsTheFrameAtZoomOneAndTwo) {

@@ -1,7 +1,6 @@
 #include "tests/controls/ui_product.h"
 
 #include <array>
-#include <cstdlib>
 
 namespace ui_test {
 namespace {
@@ -61,8 +60,5 @@ std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin) {
   }
   return out;
 }
-
-NoPresetFolder::NoPresetFolder() { setenv("KIT_PRESETS", "/nonexistent/kit-controls-test", 1); }
-NoPresetFolder::~NoPresetFolder() { unsetenv("KIT_PRESETS"); }
 
 }  // namespace ui_test

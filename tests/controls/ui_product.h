@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/plugin/plugin.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
 
@@ -49,18 +50,9 @@ HostEvent end(std::uint32_t param);
 // Everything the plug-in queued for the host since the last call.
 std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin);
 
-// Points the preset folder nowhere while it lives, so no user folder is
-// touched.
-struct NoPresetFolder {
-  NoPresetFolder();
-  ~NoPresetFolder();
-  NoPresetFolder(const NoPresetFolder&) = delete;
-  NoPresetFolder& operator=(const NoPresetFolder&) = delete;
-};
-
 // A host and the product on it.
 struct Fixture {
-  NoPresetFolder noPresets;  // first: the product opens its folder when made
+  test_support::NoPresetFolder noPresets;  // first: the product opens its folder when made
   host::Host host;
   Product product{host.clap()};
 };

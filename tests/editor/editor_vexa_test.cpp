@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/editor/editor_session.h"
+#include "tests/support/scoped_env.h"
 #include "tests/window/window_test_support.h"
 
 namespace editor_test {
@@ -18,16 +19,15 @@ class VexaEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (window_test::testDisplay() == nullptr) GTEST_SKIP() << "no display";
-    // The plug-in opens its preset folder; keep it away from the user's.
-    setenv("KIT_PRESETS", "/nonexistent/kit-editor-test", 1);
     session = std::make_unique<EditorSession>(VEXA_MODULE);
     ASSERT_TRUE(session->ok()) << session->error;
   }
   void TearDown() override {
     session.reset();
-    unsetenv("KIT_PRESETS");
     if (window_test::testDisplay() != nullptr) window_test::movePointer(1, 1);
   }
+  // The plug-in opens its preset folder; keep it away from the user's.
+  test_support::NoPresetFolder noPresets;
   std::unique_ptr<EditorSession> session;
 };
 

@@ -24,7 +24,9 @@
 #include "platform/vg/vg.h"
 #include "tests/editor/clipboard_owner.h"
 #include "tests/editor/editor_session.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 #include "vexa/factory_presets.h"
 #include "vexa/param_ids.h"
@@ -132,11 +134,11 @@ class PresetsE2eTest : public ::testing::Test {
   fs::path userFolder() const { return folder.path() / "io.vmo.vexa"; }
   void writeUserPreset(const std::string& name, std::string_view text) {
     fs::create_directories(userFolder());
-    kit::test::writeFile(userFolder() / (name + ".txt"), text);
+    test_support::writeFile(userFolder() / (name + ".txt"), text);
   }
-  std::set<std::string> folderNames() const { return kit::test::folderNames(userFolder()); }
+  std::set<std::string> folderNames() const { return test_support::folderNames(userFolder()); }
   std::optional<std::string> favourites() const {
-    return kit::test::fileBytes(userFolder() / "favourites.list");
+    return test_support::fileBytes(userFolder() / "favourites.list");
   }
 
   std::string state() const { return session->instance->saveState().value_or(""); }
@@ -172,8 +174,8 @@ class PresetsE2eTest : public ::testing::Test {
     ASSERT_EQ(session->focus(), session->child()) << "the open browser takes the keyboard";
   }
 
-  kit::test::TestFolder folder;
-  kit::test::EnvironmentVariable presetsVariable{"KIT_PRESETS", folder.path().string()};
+  test_support::TempFolder folder;
+  test_support::ScopedEnv presetsVariable{"KIT_PRESETS", folder.path().string()};
   std::unique_ptr<EditorSession> session;
   float nudge = 3;
 };
@@ -365,7 +367,7 @@ TEST_F(PresetsE2eTest, SaveFromTheBarWithATypedName) {
     if (c.saved) {
       files.insert(*c.saved + ".txt");
       EXPECT_TRUE(presetBecomes(*c.saved)) << c.what << ": " << currentPreset();
-      const auto text = kit::test::fileBytes(userFolder() / (*c.saved + ".txt"));
+      const auto text = test_support::fileBytes(userFolder() / (*c.saved + ".txt"));
       ASSERT_TRUE(text) << c.what;
       EXPECT_TRUE(text->starts_with("kit-state 1\n")) << c.what;
       EXPECT_NE(text->find("\nband1_low=120\n"), std::string::npos) << c.what << ":\n" << *text;

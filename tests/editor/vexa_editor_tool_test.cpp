@@ -3,12 +3,9 @@
 // a display (skipped without one); this process starts a private one.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +16,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 
 namespace {
@@ -32,16 +32,7 @@ struct ToolRun {
 
 class VexaEditorTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("vexa-editor-test-" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    setenv("KIT_PRESETS", (folder / "presets").c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("KIT_PRESETS");
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch.ok()); }
   ToolRun run(const std::string& arguments) {
     const fs::path err = folder / "stderr.txt";
     const std::string command =
@@ -49,15 +40,14 @@ class VexaEditorTool : public ::testing::Test {
     ToolRun r;
     const int status = std::system(command.c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.err = text.str();
+    r.err = test_support::fileBytes(err).value_or("");
     return r;
   }
   bool needDisplay() { return window_test::testDisplay() != nullptr; }
 
-  fs::path folder;
+  test_support::TempFolder scratch{"vexa-editor-test"};
+  const fs::path folder = scratch.path();
+  test_support::ScopedEnv presets{"KIT_PRESETS", (folder / "presets").string()};
 };
 
 struct Picture {

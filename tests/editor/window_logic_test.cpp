@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "tests/controls/ui_product.h"
 #include "tests/editor/editor_product.h"
 #include "tests/editor/fake_native_window.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
 
 namespace editor_test {
@@ -124,7 +124,7 @@ class WindowTest : public ::testing::Test {
   float px(float logical) const { return static_cast<float>(logical * window->scale()); }
   double amount() const { return product.params().value(kAmount); }
 
-  ui_test::NoPresetFolder noPresets;
+  test_support::NoPresetFolder noPresets;
   host::Host host;
   Product product{host.clap()};
   FakeNativeWindow::Calls calls;
@@ -527,9 +527,7 @@ TEST_F(WindowTest, NavigationKeysReachOnlyAWidgetThatOwnsThem) {
 
 TEST_F(WindowTest, WhileTypingUndoKeysDoNothingAndEnterCommits) {
   // No display: the clipboard is empty, so Ctrl+V pastes nothing.
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
+  const test_support::ScopedEnv noDisplay("DISPLAY", std::nullopt);
   openShown();
   press(kAmountDial.x, kAmountDial.y);
   move(kAmountDial.x, kAmountDial.y - 22);
@@ -555,7 +553,6 @@ TEST_F(WindowTest, WhileTypingUndoKeysDoNothingAndEnterCommits) {
   EXPECT_NEAR(amount(), 30, 1e-9);
   EXPECT_FALSE(window->focusTaken());
   EXPECT_EQ(calls.givenBack, 1);
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST_F(WindowTest, LosingTheKeyboardCommitsTheRunningEntry) {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/host/tiny_params.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
@@ -15,29 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch folder of this test process, and the entry trace file in it.
+// A scratch folder of this test, and the entry trace file in it.
 class ModuleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("host-module-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    tracePath = dir / "trace.txt";
-    fs::remove(tracePath);
-    ::setenv("TINY_TRACE", tracePath.c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("TINY_TRACE");
-    fs::remove_all(dir);
-  }
-  std::string trace() const {
-    std::ifstream in(tracePath);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void SetUp() override { ASSERT_TRUE(folder.ok()); }
+  std::string trace() const { return test_support::fileBytes(tracePath).value_or(""); }
 
-  fs::path dir;
-  fs::path tracePath;
+  test_support::TempFolder folder{"host-module-test"};
+  fs::path dir = folder.path();
+  fs::path tracePath = dir / "trace.txt";
+  test_support::ScopedEnv traceVariable{"TINY_TRACE", tracePath.string()};
 };
 
 struct FailureCase {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "tests/support/scoped_env.h"
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
@@ -18,9 +19,11 @@ namespace {
 
 constexpr const char* kId = "io.vmo.vexa";
 
+// The plug-ins of the whole program find no preset folder.
+const test_support::NoPresetFolder kNoPresetFolder;
+
 struct ModuleTest : ::testing::Test {
   static void SetUpTestSuite() {
-    setenv("KIT_PRESETS", "/nonexistent/kit-module-test", 1);
     std::string error;
     module = host::Module::load(KIT_MODULE_PATH, error).release();
     ASSERT_NE(module, nullptr) << error;

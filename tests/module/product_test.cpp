@@ -9,6 +9,8 @@
 #include <map>
 
 #include "kit/plugin/plugin.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tools/host/host.h"
 #include "vexa/param_ids.h"
 #include "vexa/param_table.h"
@@ -21,16 +23,9 @@ using vexa::bandParam;
 
 // Each test gets a private preset folder.
 struct Product : ::testing::Test {
-  void SetUp() override {
-    char pattern[] = "/tmp/vexa-product-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("KIT_PRESETS", folder.c_str(), 1);
-  }
+  void SetUp() override { ASSERT_TRUE(folder.ok()); }
   void TearDown() override {
     for (const clapabi::Plugin* p : made) p->destroy(p);
-    std::filesystem::remove_all(folder);
-    unsetenv("KIT_PRESETS");
   }
   kit::Plugin& create() {
     const auto* factory = static_cast<const clapabi::PluginFactory*>(
@@ -47,7 +42,8 @@ struct Product : ::testing::Test {
     return out;
   }
 
-  std::filesystem::path folder;
+  test_support::TempFolder folder{"vexa-product-test"};
+  test_support::ScopedEnv presets{"KIT_PRESETS", folder.path().string()};
   host::Host host;
   std::vector<const clapabi::Plugin*> made;
 };

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "tests/support/realtime_probe.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
@@ -48,7 +49,7 @@ const Setting kSettings[] = {
 
 TEST(Realtime, ProcessAndFlushNeitherAllocateNorLock) {
   ASSERT_TRUE(probe::allocationsObservable());
-  setenv("KIT_PRESETS", "/nonexistent/kit-realtime-test", 1);
+  const test_support::NoPresetFolder noPresets;
   std::string error;
   auto module = host::Module::load(KIT_MODULE_PATH, error);
   ASSERT_NE(module, nullptr) << error;

@@ -8,6 +8,7 @@
 
 #include "kit/plugin/denormal_guard.h"
 #include "tests/engine/reference_exciter.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
@@ -50,9 +51,11 @@ host::Signal noise(double rate) {
   return s;
 }
 
+// The plug-ins of the whole program find no preset folder.
+const test_support::NoPresetFolder kNoPresetFolder;
+
 struct ReferenceMatch : ::testing::TestWithParam<std::tuple<double, bool>> {
   static void SetUpTestSuite() {
-    setenv("KIT_PRESETS", "/nonexistent/kit-reference-test", 1);
     std::string error;
     module = host::Module::load(KIT_MODULE_PATH, error).release();
     ASSERT_NE(module, nullptr) << error;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plugin/test_product.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
 
 namespace {
@@ -14,8 +15,7 @@ using testing_product::kSwitch;
 using testing_product::Product;
 
 struct History : ::testing::Test {
-  void SetUp() override { setenv("KIT_PRESETS", "/nonexistent/kit-history-test", 1); }
-  void TearDown() override { unsetenv("KIT_PRESETS"); }
+  test_support::NoPresetFolder noPresets;
   host::Host host;
 
   // A pointer press with a knob drag inside it, as the editor makes them.

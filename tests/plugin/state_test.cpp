@@ -5,6 +5,8 @@
 #include <random>
 
 #include "tests/plugin/test_product.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tools/host/host.h"
 #include "tools/host/streams.h"
 
@@ -19,17 +21,9 @@ using testing_product::Product;
 
 // Every test gets its own preset folder, so no user folder is touched.
 struct State : ::testing::Test {
-  void SetUp() override {
-    char pattern[] = "/tmp/kit-state-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    setenv("KIT_PRESETS", folder.c_str(), 1);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    unsetenv("KIT_PRESETS");
-  }
-  std::filesystem::path folder;
+  void SetUp() override { ASSERT_TRUE(folder.ok()); }
+  test_support::TempFolder folder{"kit-state-test"};
+  test_support::ScopedEnv presets{"KIT_PRESETS", folder.path().string()};
   host::Host host;
 };
 

@@ -44,12 +44,12 @@ fs::path Bench::userFolder() const { return folder_.path() / std::string(kPlugin
 
 void Bench::writeUserFile(std::string_view name, std::string_view text) {
   fs::create_directories(userFolder());
-  kit::test::writeFile(userFolder() / (std::string(name) + ".txt"), text);
+  test_support::writeFile(userFolder() / (std::string(name) + ".txt"), text);
 }
 
 std::vector<std::string> Bench::userFiles() const {
   std::vector<std::string> names;
-  for (const std::string& n : kit::test::folderNames(userFolder()))
+  for (const std::string& n : test_support::folderNames(userFolder()))
     if (n.size() > 4 && n.ends_with(".txt")) names.push_back(n.substr(0, n.size() - 4));
   return names;
 }

@@ -16,7 +16,9 @@
 #include "kit/ui/presets/preset_browser.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tests/presetbar/bar_product.h"
 #include "tools/host/host.h"
 
@@ -57,8 +59,8 @@ class Bench {
   kit::ui::PresetBrowser& browser() const;
 
  private:
-  kit::test::TestFolder folder_;
-  kit::test::EnvironmentVariable presetsVariable_;
+  test_support::TempFolder folder_;
+  test_support::ScopedEnv presetsVariable_;
 
  public:
   host::Host host;

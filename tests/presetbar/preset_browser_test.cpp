@@ -258,15 +258,15 @@ TEST(BrowserStar, MarksAndUnmarksAtOnceAndRewritesTheFile) {
   const auto glass = findRow(b.browser(), "Glass");
   ASSERT_TRUE(glass);
   b.click(starOf(glass->rect));
-  EXPECT_EQ(kit::test::fileBytes(b.userFolder() / "favourites.list"), "Glass\n");
+  EXPECT_EQ(test_support::fileBytes(b.userFolder() / "favourites.list"), "Glass\n");
   EXPECT_TRUE(b.browser().entries[4].favourite) << "the entries are listed again";
   EXPECT_EQ(b.product.currentPresetName(), "") << "the star does not load";
 
   const auto air = findRow(b.browser(), "Air");
   b.click(starOf(air->rect));
-  EXPECT_EQ(kit::test::fileBytes(b.userFolder() / "favourites.list"), "Air\nGlass\n");
+  EXPECT_EQ(test_support::fileBytes(b.userFolder() / "favourites.list"), "Air\nGlass\n");
   b.click(starOf(glass->rect));
-  EXPECT_EQ(kit::test::fileBytes(b.userFolder() / "favourites.list"), "Air\n");
+  EXPECT_EQ(test_support::fileBytes(b.userFolder() / "favourites.list"), "Air\n");
   EXPECT_FALSE(b.browser().entries[4].favourite);
 }
 

@@ -12,7 +12,7 @@
 #include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "tests/controls/gl_canvas.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
 #include "vexa/mark.h"
 #include "vexa/vexa.h"
@@ -77,7 +77,7 @@ struct Scene {
     return std::nullopt;
   }
 
-  kit::test::EnvironmentVariable presetsVariable;
+  test_support::ScopedEnv presetsVariable;
   host::Host host;
   vexa::Vexa product;
   kit::ui::BrowserState state;

@@ -8,7 +8,7 @@
 
 #include "kit/ui/theme.h"
 #include "tests/presetbar/shots.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/temp_folder.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -39,7 +39,7 @@ Picture load(const fs::path& file) {
 }
 
 TEST(PresetShots, TheBarAndTheOpenBrowserAreWrittenAsPictures) {
-  kit::test::TestFolder folder;
+  test_support::TempFolder folder;
   const auto files = renderShots(folder.path());
   if (files.empty()) GTEST_SKIP() << "no display with OpenGL 3.3";
 

@@ -7,7 +7,8 @@
 #include <functional>
 #include <thread>
 
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit {
 namespace {
@@ -16,12 +17,12 @@ namespace fs = std::filesystem;
 
 using namespace std::string_literals;
 
-using test::fileBytes;
-using test::folderNames;
-using test::TestFolder;
+using test_support::fileBytes;
+using test_support::folderNames;
+using test_support::TempFolder;
 
 TEST(WriteFileAtomically, CreatesAndReplacesWholeFilesLeavingNothingElse) {
-  TestFolder folder;
+  TempFolder folder;
   const fs::path target = folder.path() / "Bass.txt";
   const std::string binary = "kit-state 1\r\n\0\xFF tail"s;
   for (std::string_view text : {std::string_view("first, and longer than the second\n"),
@@ -67,24 +68,24 @@ const FailureCase kFailureCases[] = {
     {"TargetIsAFolder", false,
      [](const fs::path& root) {
        fs::create_directory(root / "Bass.txt");
-       test::writeFile(root / "Bass.txt" / "inside", "kept");
+       test_support::writeFile(root / "Bass.txt" / "inside", "kept");
        return root / "Bass.txt";
      }},
     {"FolderDoesNotExist", false, [](const fs::path& root) { return root / "missing" / "Bass.txt"; }},
     {"FolderIsAFile", false,
      [](const fs::path& root) {
-       test::writeFile(root / "plain", "kept");
+       test_support::writeFile(root / "plain", "kept");
        return root / "plain" / "Bass.txt";
      }},
     {"DiskRefusesTheBytesHalfWay", false,
      [](const fs::path& root) {
-       test::writeFile(root / "Bass.txt", "old content\n");
+       test_support::writeFile(root / "Bass.txt", "old content\n");
        return root / "Bass.txt";
      },
      1 << 20, true},
     {"FolderIsReadOnly", true,
      [](const fs::path& root) {
-       test::writeFile(root / "Bass.txt", "old content\n");
+       test_support::writeFile(root / "Bass.txt", "old content\n");
        fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
        return root / "Bass.txt";
      }},
@@ -96,8 +97,8 @@ class FailedWrite : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedWrite, KeepsTheOldFileAndLeavesNoTemporary) {
   const FailureCase& c = GetParam();
-  if (c.needsNonRoot && test::runningAsRoot()) GTEST_SKIP() << "root may write anyway";
-  TestFolder folder;
+  if (c.needsNonRoot && test_support::runningAsRoot()) GTEST_SKIP() << "root may write anyway";
+  TempFolder folder;
   const fs::path target = c.prepare(folder.path());
   const std::set<std::string> before = folderNames(folder.path());
   const std::optional<std::string> oldContent = fileBytes(target);
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(WriteFileAtomically, FailedWrite, ::testing::ValuesIn(k
 // A reader must only ever see one whole version, while two writers replace
 // the file in turn.
 TEST(WriteFileAtomically, ConcurrentWritersNeverShowAPartialFile) {
-  TestFolder folder;
+  TempFolder folder;
   const fs::path target = folder.path() / "favourites.list";
   const std::string a(20000, 'a');
   const std::string b(30000, 'b');

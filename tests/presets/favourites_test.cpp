@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "kit/presets/preset_store.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit {
 namespace {
@@ -12,10 +13,10 @@ namespace {
 namespace fs = std::filesystem;
 
 using namespace std::string_literals;
-using test::fileBytes;
-using test::folderNames;
-using test::TestFolder;
-using test::writeFile;
+using test_support::fileBytes;
+using test_support::folderNames;
+using test_support::TempFolder;
+using test_support::writeFile;
 using Names = std::set<std::string>;
 
 TEST(ParseFavourites, ReadsLinesWhateverTheirEnds) {
@@ -62,7 +63,7 @@ class FavouritesTest : public ::testing::Test {
     writeFile(listPath(), bytes);
   }
 
-  TestFolder root_;
+  TempFolder root_;
   fs::path folder_ = root_.path() / "io.vmo.vexa";
 };
 
@@ -127,7 +128,7 @@ TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
 }
 
 TEST_F(FavouritesTest, ReadOnlyFolderKeepsTheOldList) {
-  if (test::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   writeList("old\n");
   PresetStore store(folder_);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "kit/presets/preset_store.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
 
-using test::EnvironmentVariable;
-using test::TestFolder;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 constexpr std::string_view kPluginId = "io.vmo.vexa";
 
@@ -45,11 +47,11 @@ class PresetFolderTest : public ::testing::Test {
     for (const char* other : {"TMP", "TEMP", "TEMPDIR"}) set(other, std::nullopt);
   }
   void set(const char* name, std::optional<std::string> value) {
-    variables_.push_back(std::make_unique<EnvironmentVariable>(name, std::move(value)));
+    variables_.push_back(std::make_unique<ScopedEnv>(name, std::move(value)));
   }
 
-  TestFolder folder_;
-  std::vector<std::unique_ptr<EnvironmentVariable>> variables_;
+  TempFolder folder_;
+  std::vector<std::unique_ptr<ScopedEnv>> variables_;
 };
 
 TEST_F(PresetFolderTest, FollowsTheEnvironmentInOrder) {
@@ -84,14 +86,14 @@ TEST_F(PresetFolderTest, FollowsTheEnvironmentInOrder) {
               fs::path(placed(c.expected, folder_.path()).value()));
   }
   // Resolving creates nothing.
-  EXPECT_TRUE(test::folderNames(folder_.path()).empty());
+  EXPECT_TRUE(test_support::folderNames(folder_.path()).empty());
 }
 
 TEST_F(PresetFolderTest, StoreWorksInTheResolvedFolderAndReadsItsFavourites) {
   setEnvironment({"", "Velmo", "@/kp", "@/ad", {}, {}, "@", ""});
   const fs::path expected = folder_.path() / "kp" / "io.vmo.vexa";
   fs::create_directories(expected);
-  test::writeFile(expected / "favourites.list", "Warm\n");
+  test_support::writeFile(expected / "favourites.list", "Warm\n");
 
   PresetStore store("Velmo", kPluginId);
   EXPECT_EQ(store.presetFolder(), expected);
@@ -115,7 +117,7 @@ TEST_F(PresetFolderTest, NoFolderMakesEverySaveFail) {
   EXPECT_FALSE(store.readUserPreset("Bass"));
   store.setFavourite("Bass", true);
   EXPECT_TRUE(store.isFavourite("Bass"));
-  EXPECT_TRUE(test::folderNames(folder_.path()).empty());
+  EXPECT_TRUE(test_support::folderNames(folder_.path()).empty());
 
   fs::current_path(previous);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/presets/preset_store.h"
-#include "tests/presets/test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit {
 namespace {
@@ -46,7 +46,7 @@ TEST(CleanPresetName, NoNameClimbsOutOfTheFolder) {
       "..", ".", "../x", "..\\..\\x", "/etc/passwd", "a/../../b", " .. ", "....//....//x",
       "C:\\Windows", "\\\\server\\share", "sub/dir/name", ". /.. /.", "..\x01..",
   };
-  test::TestFolder root;
+  test_support::TempFolder root;
   const fs::path folder = root.path() / "io.vmo.vexa";
   PresetStore store(folder);
   for (std::string_view name : hostile) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/presets/test_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit {
 namespace {
@@ -12,16 +13,16 @@ namespace fs = std::filesystem;
 
 using namespace std::string_literals;
 
-using test::fileBytes;
-using test::folderNames;
-using test::TestFolder;
-using test::writeFile;
+using test_support::fileBytes;
+using test_support::folderNames;
+using test_support::TempFolder;
+using test_support::writeFile;
 
 constexpr std::string_view kPreset = "kit-state 1\nwidth=50\n";
 
 class PresetStoreTest : public ::testing::Test {
  protected:
-  TestFolder root_;
+  TempFolder root_;
   fs::path folder_ = root_.path() / "io.vmo.vexa";
 };
 
@@ -100,7 +101,7 @@ TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
 }
 
 TEST_F(PresetStoreTest, SaveIntoAReadOnlyFolderKeepsTheOldPreset) {
-  if (test::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   PresetStore store(folder_);
   ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

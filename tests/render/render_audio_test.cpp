@@ -248,11 +248,11 @@ TEST(RenderFiles, ExistingOutputIsReplacedByTheCompleteNewFile) {
   TempFolder folder;
   const Signal input = testSignal(2, 2000, 48000, 6);
   writeAudio(folder / "in.wav", input, 48000);
-  writeText(folder / "out.wav", "an older file");
+  writeFile(folder / "out.wav", "an older file");
   const ToolRun run = runTool(folder, withArgs(bandsOff(), {"in.wav", "out.wav"}));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(readAudio(folder / "out.wav").channels, input);
-  EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"in.wav", "out.wav", "presets"}));
+  EXPECT_EQ(folderNames(folder.path()), (std::set<std::string>{"in.wav", "out.wav", "presets"}));
 }
 
 }  // namespace

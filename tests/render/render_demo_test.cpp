@@ -31,7 +31,7 @@ TEST(RenderDemo, WritesTheDryMusicAndWhatTheModuleMakesOfIt) {
   EXPECT_NE(run.out.find("out/demo/demo-dry.wav -> out/demo/demo-vexa.wav"), std::string::npos)
       << run.out;
   EXPECT_EQ(folderNames(folder / "out/demo"),
-            (std::vector<std::string>{"demo-dry.wav", "demo-vexa.wav"}));
+            (std::set<std::string>{"demo-dry.wav", "demo-vexa.wav"}));
 
   // The module plays causally, so its first seconds alone show what the
   // file must begin with; that keeps the test quick under the sanitizers.

@@ -32,12 +32,12 @@ TEST_P(BadInput, GivesItsMessageAndWritesNothing) {
   TempFolder folder;
   writeAudio(folder / "in.wav", testSignal(2, 1000, 48000), 48000);
   writeAudio(folder / "three.wav", testSignal(3, 1000, 48000), 48000);
-  writeText(folder / "text.wav", "this is not audio\n");
-  writeText(folder / "out.wav", "keep");
-  writeText(folder / "bad-state.txt", "some-other-state 2\nwidth=50\n");
-  writeText(folder / "fake.clap", "not a module");
+  writeFile(folder / "text.wav", "this is not audio\n");
+  writeFile(folder / "out.wav", "keep");
+  writeFile(folder / "bad-state.txt", "some-other-state 2\nwidth=50\n");
+  writeFile(folder / "fake.clap", "not a module");
   fs::create_directory(folder / "dir");
-  const std::vector<std::string> before = folderNames(folder.path());
+  const std::set<std::string> before = folderNames(folder.path());
 
   std::vector<std::string> args;
   for (const std::string& a : c.args)
@@ -146,7 +146,7 @@ TEST(RenderErrors, InterruptedRenderLeavesNoPartOfItsOutput) {
     TempFolder folder;
     // Long, and in one-frame blocks, so the signal comes while it works.
     writeAudio(folder / "in.wav", testSignal(2, 30 * 48000, 48000), 48000);
-    writeText(folder / "out.wav", "keep");
+    writeFile(folder / "out.wav", "keep");
     const int pid = startTool(folder, {"--module", gainDelayModulePath(), "--block", "1", "-q",
                                        "in.wav", "out.wav"});
     const auto writing = [&] { return folderNames(folder.path()).size() > 3; };
@@ -155,7 +155,7 @@ TEST(RenderErrors, InterruptedRenderLeavesNoPartOfItsOutput) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(writing()) << "the tool never started its output";
     EXPECT_EQ(stopTool(pid, signal), signal);
-    EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"in.wav", "out.wav", "presets"}));
+    EXPECT_EQ(folderNames(folder.path()), (std::set<std::string>{"in.wav", "out.wav", "presets"}));
     EXPECT_EQ(fileBytes(folder / "out.wav"), "keep");
   }
 }

@@ -32,37 +32,8 @@ std::string monoModulePath() { return VEXA_RENDER_MONO_MODULE; }
 // ---- folders and files ------------------------------------------------------
 
 TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "vexa-render-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
+  if (!folder_.ok()) throw std::runtime_error("no temporary folder");
   fs::create_directory(presets());
-  if (const char* old = std::getenv("KIT_PRESETS")) oldPresets_ = old;
-  ::setenv("KIT_PRESETS", presets().c_str(), 1);
-}
-
-TempFolder::~TempFolder() {
-  if (oldPresets_)
-    ::setenv("KIT_PRESETS", oldPresets_->c_str(), 1);
-  else
-    ::unsetenv("KIT_PRESETS");
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-std::string fileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::vector<std::string> folderNames(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return {names.begin(), names.end()};
 }
 
 // ---- running the tool ---------------------------------------------------------

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
@@ -40,18 +43,15 @@ std::string monoModulePath();        // the test module with mono ports
 // itself use it too, so no test reads or writes the user's own presets.
 class TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder();  // throws std::runtime_error when no folder can be made
 
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-  fs::path presets() const { return path_ / "presets"; }
+  const fs::path& path() const { return folder_.path(); }
+  fs::path operator/(const std::string& name) const { return folder_ / name; }
+  fs::path presets() const { return folder_ / "presets"; }
 
  private:
-  fs::path path_;
-  std::optional<std::string> oldPresets_;
+  test_support::TempFolder folder_{"vexa-render-test"};
+  test_support::ScopedEnv presetsVariable_{"KIT_PRESETS", presets().string()};
 };
 
 struct ToolRun {
@@ -83,10 +83,9 @@ inline constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 void writeAudio(const fs::path& path, const Signal& channels, int sampleRate,
                 int format = kFloatWav);
 AudioFile readAudio(const fs::path& path);
-std::string fileBytes(const fs::path& path);
-void writeText(const fs::path& path, const std::string& text);
-// Every name in a folder, to see that nothing was left behind.
-std::vector<std::string> folderNames(const fs::path& folder);
+using test_support::fileBytes;
+using test_support::folderNames;
+using test_support::writeFile;
 
 // Noise and tones at about -12 dBFS, different in each channel, the same
 // for the same seed.

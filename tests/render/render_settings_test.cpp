@@ -42,7 +42,7 @@ std::string current(const std::string& listing, const std::string& label) {
 void writePreset(const TempFolder& folder, const std::string& pluginId, const std::string& name,
                  const std::string& text) {
   fs::create_directories(folder.presets() / pluginId);
-  writeText(folder.presets() / pluginId / (name + ".txt"), text);
+  writeFile(folder.presets() / pluginId / (name + ".txt"), text);
 }
 
 TEST(RenderSettings, SavedStateIsWhatTheModuleSavesForTheSameSettings) {
@@ -56,7 +56,7 @@ TEST(RenderSettings, SavedStateIsWhatTheModuleSavesForTheSameSettings) {
   direct.set(vexa::bandParam(1, vexa::kBandOn), 1.0);
   direct.set(vexa::kHq, 1.0);
   EXPECT_EQ(fileBytes(folder / "saved.txt"), direct.instance().saveState().value());
-  EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"presets", "saved.txt"}));
+  EXPECT_EQ(folderNames(folder.path()), (std::set<std::string>{"presets", "saved.txt"}));
 }
 
 TEST(RenderSettings, SavedStateIsTakenBeforeAutomationAndWrittenWithTheAudio) {
@@ -84,7 +84,7 @@ class SettingsOrder : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(SettingsOrder, LaterSettingsWinWhereTheyNameAValue) {
   const OrderCase& c = GetParam();
   TempFolder folder;
-  writeText(folder / "state.txt", "kit-state 1\nband1_low=500\nwidth=10\n");
+  writeFile(folder / "state.txt", "kit-state 1\nband1_low=500\nwidth=10\n");
   writePreset(folder, "io.vmo.vexa", "Mine", "kit-state 1\nwidth=42\nmix=64\n");
   writePreset(folder, "io.vmo.vexa", "Glass", "kit-state 1\nwidth=1\n");
   std::vector<std::string> args = c.args;
@@ -184,7 +184,7 @@ class OtherModule : public ::testing::TestWithParam<OtherCase> {};
 
 TEST_P(OtherModule, ParametersGoByNameOrId) {
   TempFolder folder;
-  writeText(folder / "state.txt", "gain-delay\n-3\n0\n");
+  writeFile(folder / "state.txt", "gain-delay\n-3\n0\n");
   writePreset(folder, render_test::kGainDelayId, "Quiet", "gain-delay\n-20\n0\n");
   std::vector<std::string> args{"--module", gainDelayModulePath()};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());

@@ -1,7 +1,8 @@
 #include "tests/stage/band_product.h"
 
 #include <array>
-#include <cstdlib>
+
+#include "tests/support/scoped_env.h"
 
 namespace stagetest {
 namespace {
@@ -24,15 +25,13 @@ const std::array<ParamInfo, kParamCount> kTable = makeTable();
 
 // The plug-in reads its favourites at construction: point its preset folder
 // nowhere for the whole test program, so no user's folder is read.
-const bool kNoPresetFolder = setenv("KIT_PRESETS", "/nonexistent/kit-stage-test", 1) == 0;
+const test_support::NoPresetFolder kNoPresetFolder;
 
 constexpr clapabi::PluginDescriptor kDescriptor{
     clapabi::kVersion, "test.bands", "Bands", "Velmo", "", "", "", "0.1", "Two bands", nullptr};
 
 }  // namespace
 
-BandProduct::BandProduct(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {
-  (void)kNoPresetFolder;
-}
+BandProduct::BandProduct(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {}
 
 }  // namespace stagetest

@@ -1,13 +1,13 @@
 // Where the help panel goes, and the framework's widgets around a product's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "kit/ui/chrome.h"
 #include "kit/ui/presets/browser_state.h"
 #include "kit/ui/controls/header.h"
 #include "kit/ui/help_overlay.h"
+#include "tests/support/scoped_env.h"
 #include "tests/ui/probe_widget.h"
 #include "tests/ui/ui_product.h"
 #include "tools/host/host.h"
@@ -40,8 +40,7 @@ TEST(HelpPanel, PlacedBelowAboveOrCentredAndKeptInside) {
 }
 
 struct Chrome : ::testing::Test {
-  void SetUp() override { setenv("KIT_PRESETS", "/nonexistent/kit-ui-chrome-test", 1); }
-  void TearDown() override { unsetenv("KIT_PRESETS"); }
+  test_support::NoPresetFolder noPresets;
   host::Host host;
 };
 

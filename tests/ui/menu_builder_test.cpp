@@ -2,10 +2,10 @@
 // own menu: "Reset to" its default, then the host's rows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "kit/ui/menu_builder.h"
 #include "kit/ui/param_menu.h"
+#include "tests/support/scoped_env.h"
 #include "tests/ui/ui_product.h"
 #include "tools/host/host.h"
 
@@ -163,8 +163,7 @@ TEST_F(Builder, AHostRowCallsTheHostBackWithItsAction) {
 // ---- the parameter's menu ----------------------------------------------
 
 struct ParamMenu : ::testing::Test {
-  void SetUp() override { setenv("KIT_PRESETS", "/nonexistent/kit-ui-menu-test", 1); }
-  void TearDown() override { unsetenv("KIT_PRESETS"); }
+  test_support::NoPresetFolder noPresets;
 
   host::Host host;
   void hostAdds(std::vector<host::MenuItem> items, bool populateAnswer = true) {

@@ -2,10 +2,7 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
-
-#include <stdlib.h>  // mkdtemp, setenv, unsetenv
 
 namespace kit::test {
 namespace {
@@ -41,23 +38,18 @@ CommaCLocale::CommaCLocale() {
     }
   }
   // No such locale installed: compile one where only this process looks.
-  std::string folder = (std::filesystem::temp_directory_path() / "kit-locale-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return;
-  scratch_ = folder;
+  scratch_.emplace("kit-locale");
+  if (!scratch_->ok()) return;
+  const std::string folder = scratch_->path().string();
   const std::string command =
       "localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
   [[maybe_unused]] const int status = std::system(command.c_str());  // warnings are not fatal
-  setenv("LOCPATH", folder.c_str(), 1);
+  locpath_.emplace("LOCPATH", folder);
   ok_ = trySetLocale("de_DE.UTF-8");
 }
 
-CommaCLocale::~CommaCLocale() {
-  std::setlocale(LC_ALL, previous_.c_str());
-  if (!scratch_.empty()) {
-    unsetenv("LOCPATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
-  }
-}
+// The locale first, while LOCPATH still finds its files; then the members
+// put LOCPATH back and remove the folder.
+CommaCLocale::~CommaCLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
 
 }  // namespace kit::test

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <locale>
+#include <optional>
 #include <string>
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 namespace kit::test {
 
@@ -34,7 +38,8 @@ class CommaCLocale {
 
  private:
   std::string previous_;
-  std::string scratch_;  // a compiled locale's folder, removed at the end
+  std::optional<test_support::TempFolder> scratch_;  // a compiled locale's folder
+  std::optional<test_support::ScopedEnv> locpath_;    // pointing there
   bool ok_ = false;
 };
 

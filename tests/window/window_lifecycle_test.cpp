@@ -8,8 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <string>
 
 // The project's GL header before GL/glx.h, which brings GL/gl.h of its own.
 #include "platform/window/gl.h"
@@ -17,6 +15,7 @@
 
 #include "platform/window/offscreen_gl.h"
 #include "platform/window/window.h"
+#include "tests/support/scoped_env.h"
 #include "tests/window/window_test_support.h"
 
 namespace {
@@ -36,25 +35,6 @@ class WindowTest : public ::testing::Test {
     XGetWindowAttributes(display(), static_cast<::Window>(window), &a);
     return a;
   }
-};
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 struct ContextFacts {
@@ -415,7 +395,7 @@ TEST_F(WindowTest, BadParentIsRefused) {
 }
 
 TEST(WindowWithoutDisplay, RealiseFailsAndNothingIsOffered) {
-  ScopedEnv env("DISPLAY", ":4095");
+  test_support::ScopedEnv env("DISPLAY", ":4095");
   auto window = native::Window::create();
   EXPECT_FALSE(window->realise());
   EXPECT_FALSE(window->realised());
