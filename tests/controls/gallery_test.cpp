@@ -8,13 +8,10 @@
 #include <string>
 
 #include "kit/ui/theme.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 #include "tools/gallery/gallery_frame.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
@@ -27,25 +24,11 @@ int runGallery(const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  bool ok() const { return !rgba.empty(); }
-  std::uint32_t at(float x, float y, float zoom) const {
-    const int px = static_cast<int>(x * zoom), py = static_cast<int>(y * zoom);
-    const unsigned char* p = rgba.data() + (static_cast<std::size_t>(py) * width + px) * 4;
-    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-};
+using test_support::PngImage;
 
-Picture load(const fs::path& file) {
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &pic.width, &pic.height, &channels, 4);
-  if (data == nullptr) return pic;
-  pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
-  stbi_image_free(data);
-  return pic;
+// The picture's pixel at a point of the frame's own units, drawn at zoom.
+std::uint32_t at(const PngImage& pic, float x, float y, float zoom) {
+  return pic.at(static_cast<int>(x * zoom), static_cast<int>(y * zoom));
 }
 
 struct Gallery : ::testing::Test {
@@ -66,18 +49,18 @@ TEST_F(Gallery, DrawsTheFrameAtZoomOneAndTwo) {
     const fs::path out = folder / ("gallery-" + std::to_string(static_cast<int>(zoom)) + ".png");
     const std::string args = "'" + out.string() + "'" + (zoom == 1 ? "" : " --zoom 2");
     ASSERT_EQ(runGallery(args), 0) << zoom;
-    const Picture pic = load(out);
-    ASSERT_TRUE(pic.ok()) << "not a PNG: " << out;
+    const PngImage pic = test_support::loadPng(out);
+    ASSERT_FALSE(pic.empty()) << "not a PNG: " << out;
     EXPECT_EQ(pic.width, static_cast<int>(gallery::kWidth * zoom));
     EXPECT_EQ(pic.height, static_cast<int>(gallery::kHeight * zoom));
     const float z = static_cast<float>(zoom);
-    EXPECT_EQ(pic.at(4, 4, z), kit::ui::palette::kBackground) << "the editor background";
-    EXPECT_EQ(pic.at(4, 55.5f, z), kit::ui::palette::kLine) << "the header rule";
-    EXPECT_EQ(pic.at(30, 80, z), kit::ui::palette::kCaption) << "a caption's face";
+    EXPECT_EQ(at(pic, 4, 4, z), kit::ui::palette::kBackground) << "the editor background";
+    EXPECT_EQ(at(pic, 4, 55.5f, z), kit::ui::palette::kLine) << "the header rule";
+    EXPECT_EQ(at(pic, 30, 80, z), kit::ui::palette::kCaption) << "a caption's face";
     // The active button of the first card, left of its label.
-    EXPECT_EQ(pic.at(38, 112, z), accent);
+    EXPECT_EQ(at(pic, 38, 112, z), accent);
     // The hovered one.
-    EXPECT_EQ(pic.at(134, 112, z), kit::ui::palette::kFaceHover);
+    EXPECT_EQ(at(pic, 134, 112, z), kit::ui::palette::kFaceHover);
   }
 }
 

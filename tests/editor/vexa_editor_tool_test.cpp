@@ -12,11 +12,8 @@
 #include "tools/editor/editor_host.h"
 #include "tools/editor/editor_options.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "tests/support/files.h"
+#include "tests/support/png_file.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
@@ -50,24 +47,8 @@ class VexaEditorTool : public ::testing::Test {
   test_support::ScopedEnv presets{"KIT_PRESETS", (folder / "presets").string()};
 };
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  std::uint32_t at(int x, int y) const {
-    const unsigned char* p = rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-};
-
-Picture load(const fs::path& file) {
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &pic.width, &pic.height, &channels, 3);
-  if (data == nullptr) return pic;
-  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 3);
-  stbi_image_free(data);
-  return pic;
-}
+using test_support::loadPng;
+using test_support::PngImage;
 
 TEST_F(VexaEditorTool, RefusesWhatItCannotUseWithAMessage) {
   struct Case {
@@ -121,7 +102,7 @@ TEST_F(VexaEditorTool, ScreenshotsShowTheEditorAtItsZoomWithScriptedInput) {
   ASSERT_EQ(run(module + "--right-click 88,120 --screenshot '" + menu.string() + "'").status, 0);
   ASSERT_EQ(run(module + "--zoom 2 --screenshot '" + zoomed.string() + "'").status, 0);
 
-  const Picture a = load(plain), b = load(menu), c = load(zoomed);
+  const PngImage a = loadPng(plain), b = loadPng(menu), c = loadPng(zoomed);
   ASSERT_EQ(a.width, 600);
   ASSERT_EQ(a.height, 400);
   EXPECT_EQ(a.at(480, 300), 0x121110u) << "the editor's background";
@@ -139,7 +120,7 @@ TEST_F(VexaEditorTool, OpensVexaWithAPresetAndClosesCleanly) {
   const fs::path shot = folder / "vexa.png";
   const ToolRun r = run("--preset 'Tape Glow' --settle 20 --screenshot '" + shot.string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  const Picture p = load(shot);
+  const PngImage p = loadPng(shot);
   EXPECT_EQ(p.width, 1200);
   EXPECT_EQ(p.height, 640);
 }

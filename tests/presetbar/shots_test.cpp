@@ -8,35 +8,16 @@
 
 #include "kit/ui/theme.h"
 #include "tests/presetbar/shots.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_folder.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace presetbar_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  std::uint32_t at(int x, int y) const {
-    const unsigned char* p = rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-    return static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-};
-
-Picture load(const fs::path& file) {
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &pic.width, &pic.height, &channels, 4);
-  if (data == nullptr) return pic;
-  pic.rgba.assign(data, data + static_cast<std::size_t>(pic.width) * pic.height * 4);
-  stbi_image_free(data);
-  return pic;
-}
+using test_support::loadPng;
+using test_support::PngImage;
 
 TEST(PresetShots, TheBarAndTheOpenBrowserAreWrittenAsPictures) {
   test_support::TempFolder folder;
@@ -53,7 +34,7 @@ TEST(PresetShots, TheBarAndTheOpenBrowserAreWrittenAsPictures) {
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.filename().string());
     ASSERT_TRUE(f.parent_path() == folder.path());
-    const Picture pic = load(f);
+    const PngImage pic = loadPng(f);
     ASSERT_FALSE(pic.rgba.empty()) << "not a PNG";
     const bool strip = f.filename().string().starts_with("bar");
     EXPECT_EQ(pic.width, strip ? 2400 : 1200);
@@ -66,7 +47,7 @@ TEST(PresetShots, TheBarAndTheOpenBrowserAreWrittenAsPictures) {
       EXPECT_EQ(pic.at(4, 632), kit::ui::palette::kBackground) << "below the panel";
     }
   }
-  const Picture search = load(folder.path() / "browser-search.png");
+  const PngImage search = loadPng(folder.path() / "browser-search.png");
   EXPECT_EQ(search.at(32, 80), accent) << "the search box is outlined while typing";
   // The user presets and favourites stayed in the pictures' own folder.
   EXPECT_TRUE(fs::exists(folder.path() / "presets" / "io.vmo.vexa" / "Lead Sheen.txt"));

@@ -1,0 +1,26 @@
+#include "tests/support/png_file.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+namespace test_support {
+
+std::uint32_t PngImage::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height || empty()) return 0xFFFFFFFFu;
+  const std::uint8_t* p =
+      rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
+}
+
+PngImage loadPng(const std::filesystem::path& file) {
+  PngImage image;
+  int channels = 0;
+  unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  if (data == nullptr) return {};
+  image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+  stbi_image_free(data);
+  return image;
+}
+
+}  // namespace test_support
