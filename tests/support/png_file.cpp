@@ -8,8 +8,8 @@ namespace test_support {
 
 std::uint32_t PngImage::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height || empty()) return 0xFFFFFFFFu;
-  const std::uint8_t* p =
-      rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  const std::uint8_t* p = rgba.data() + (row + static_cast<std::size_t>(x)) * 4;
   return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
 }
 
@@ -18,7 +18,8 @@ PngImage loadPng(const std::filesystem::path& file) {
   int channels = 0;
   unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
   if (data == nullptr) return {};
-  image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+  const std::size_t size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+  image.rgba.assign(data, data + size);
   stbi_image_free(data);
   return image;
 }
