@@ -15,6 +15,10 @@ using kit::ui::Point;
 using kit::ui::Rect;
 using kit::ui::ToggleKey;
 using kit::ui::Toggles;
+using test_support::gestureBegin;
+using test_support::gestureEnd;
+using test_support::HostEvent;
+using test_support::valueOf;
 using namespace ui_test;
 
 void expectRects(const std::vector<Rect>& got, const std::vector<Rect>& want, const char* name) {
@@ -82,10 +86,12 @@ TEST_F(KeyRowTest, APressOnAKeyFlipsItAsOneGestureAndTheGapDoesNothing) {
 
   row.mouseDown({250, 10}, false);
   EXPECT_EQ(p.params().value(kHq), 0);
-  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{begin(kHq), value(kHq, 0), end(kHq)}));
+  EXPECT_EQ(drainHostEvents(p),
+            (std::vector<HostEvent>{gestureBegin(kHq), valueOf(kHq, 0), gestureEnd(kHq)}));
   row.mouseDown({150, 10}, false);
   EXPECT_EQ(p.params().value(kFreeze), 1);
-  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{begin(kFreeze), value(kFreeze, 1), end(kFreeze)}));
+  EXPECT_EQ(drainHostEvents(p),
+            (std::vector<HostEvent>{gestureBegin(kFreeze), valueOf(kFreeze, 1), gestureEnd(kFreeze)}));
   EXPECT_EQ(p.history().past().size(), 2u);
   p.undo();
   EXPECT_EQ(p.params().value(kFreeze), 0);

@@ -16,6 +16,10 @@ namespace {
 using kit::ui::Knob;
 using kit::ui::Point;
 using kit::ui::Rect;
+using test_support::gestureBegin;
+using test_support::gestureEnd;
+using test_support::HostEvent;
+using test_support::valueOf;
 using namespace ui_test;
 
 constexpr double kPi = std::numbers::pi;
@@ -133,7 +137,8 @@ TEST_F(KnobTest, APressDragAndReleaseIsOneGestureAndOneUndoStep) {
   k.drag({50, 89}, false);  // 11 / 220 of 24 dB
   k.drag({50, 78}, false);
   k.mouseUp();
-  const std::vector<HostEvent> expected{begin(kGain), value(kGain, 1.2), value(kGain, 2.4), end(kGain)};
+  const std::vector<HostEvent> expected{gestureBegin(kGain), valueOf(kGain, 1.2), valueOf(kGain, 2.4),
+                                        gestureEnd(kGain)};
   const auto events = drainHostEvents(p);
   ASSERT_EQ(events.size(), expected.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -161,9 +166,9 @@ TEST_F(KnobTest, WheelNotchesMoveTwoPercentOrFineFourTenths) {
     EXPECT_NEAR(v(kAmount), 50 + c.change, 1e-9) << c.delta << " fine " << c.fine;
     const auto events = drainHostEvents(p);
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0], begin(kAmount));
+    EXPECT_EQ(events[0], gestureBegin(kAmount));
     EXPECT_EQ(events[1].type, clapabi::kEventParamValue);
-    EXPECT_EQ(events[2], end(kAmount));
+    EXPECT_EQ(events[2], gestureEnd(kAmount));
     EXPECT_EQ(steps(), before + 1) << "each notch is an undo step";
   }
   p.performEdit(kAmount, 99.5);
@@ -185,14 +190,15 @@ TEST_F(KnobTest, ADoubleClickResetsAsOneGestureAndItsReleaseSendsNothing) {
   view.pointerDown(onDial, false, false);
   view.pointerUp();
   p.finishChange();
-  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{begin(kTrim), end(kTrim)}));
+  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{gestureBegin(kTrim), gestureEnd(kTrim)}));
 
   p.beginChange();
   view.pointerDown(onDial, false, true);
   view.pointerMove({50, 30}, false);  // a wobble before the release moves nothing
   view.pointerUp();
   p.finishChange();
-  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{begin(kTrim), value(kTrim, 0), end(kTrim)}));
+  EXPECT_EQ(drainHostEvents(p),
+            (std::vector<HostEvent>{gestureBegin(kTrim), valueOf(kTrim, 0), gestureEnd(kTrim)}));
   EXPECT_EQ(v(kTrim), 0);
   EXPECT_EQ(steps(), before + 1);
   p.undo();
@@ -211,7 +217,8 @@ TEST_F(KnobTest, TypedValuesGoThroughTheParametersText) {
 
   k.commitEntry("-4.5");
   EXPECT_EQ(v(kGain), -4.5);
-  EXPECT_EQ(drainHostEvents(p), (std::vector<HostEvent>{begin(kGain), value(kGain, -4.5), end(kGain)}));
+  EXPECT_EQ(drainHostEvents(p),
+            (std::vector<HostEvent>{gestureBegin(kGain), valueOf(kGain, -4.5), gestureEnd(kGain)}));
   EXPECT_EQ(steps(), 1u);
   EXPECT_EQ(k.entryText(), p.paramText(kGain, -4.5));
 }

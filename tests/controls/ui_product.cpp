@@ -25,8 +25,6 @@ constexpr clapabi::PluginDescriptor kDescriptor{
     clapabi::kVersion, "test.controls", "Sparkle", "Velmo", "", "", "", "0.1", "A test product",
     nullptr};
 
-HostEvent make(std::uint16_t type, std::uint32_t param, double v) { return {type, param, v}; }
-
 }  // namespace
 
 Product::Product(const clapabi::Host* host) : kit::Plugin(host, &kDescriptor, kTable) {}
@@ -40,25 +38,10 @@ ParamInfo Product::displayParam(const ParamInfo& row) const {
   return shown;
 }
 
-HostEvent begin(std::uint32_t param) { return make(clapabi::kEventParamGestureBegin, param, 0); }
-HostEvent value(std::uint32_t param, double v) { return make(clapabi::kEventParamValue, param, v); }
-HostEvent end(std::uint32_t param) { return make(clapabi::kEventParamGestureEnd, param, 0); }
-
-std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin) {
+std::vector<test_support::HostEvent> drainHostEvents(kit::Plugin& plugin) {
   host::OutputEventList list;
   plugin.hostParamsFlush(nullptr, list.clap());
-  std::vector<HostEvent> out;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const clapabi::EventHeader* h = list.get(i);
-    if (h->type == clapabi::kEventParamValue) {
-      const auto v = list.as<clapabi::EventParamValue>(i);
-      out.push_back(value(v->paramId, v->value));
-    } else if (h->type == clapabi::kEventParamGestureBegin || h->type == clapabi::kEventParamGestureEnd) {
-      const auto g = list.as<clapabi::EventParamGesture>(i);
-      out.push_back(make(h->type, g->paramId, 0));
-    }
-  }
-  return out;
+  return test_support::paramEvents(list);
 }
 
 }  // namespace ui_test

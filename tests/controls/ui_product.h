@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/plugin/plugin.h"
+#include "tests/support/host_events.h"
 #include "tests/support/scoped_env.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
@@ -35,20 +36,9 @@ class Product final : public kit::Plugin {
   kit::ParamInfo displayParam(const kit::ParamInfo& row) const override;
 };
 
-// One event the plug-in handed to the host.
-struct HostEvent {
-  std::uint16_t type = 0;  // clapabi event type
-  std::uint32_t param = 0;
-  double value = 0;        // for value events
-  bool operator==(const HostEvent&) const = default;
-};
-
-HostEvent begin(std::uint32_t param);
-HostEvent value(std::uint32_t param, double v);
-HostEvent end(std::uint32_t param);
-
-// Everything the plug-in queued for the host since the last call.
-std::vector<HostEvent> drainHostEvents(kit::Plugin& plugin);
+// The gestures and values the plug-in queued for the host since the last
+// call (its params flush).
+std::vector<test_support::HostEvent> drainHostEvents(kit::Plugin& plugin);
 
 // A host and the product on it.
 struct Fixture {

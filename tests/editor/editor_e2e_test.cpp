@@ -13,10 +13,16 @@
 #include "tests/editor/clipboard_owner.h"
 #include "tests/editor/editor_product.h"
 #include "tests/editor/editor_session.h"
+#include "tests/support/host_events.h"
 #include "tests/window/window_test_support.h"
 
 namespace editor_test {
 namespace {
+
+using test_support::gestureBegin;
+using test_support::gestureEnd;
+using test_support::HostEvent;
+using test_support::valueOf;
 
 constexpr std::uint32_t kBackground = 0x121110;
 constexpr unsigned kParentWidth = 1200, kParentHeight = 760;
@@ -129,7 +135,7 @@ TEST_F(EditorE2eTest, WheelAndDoubleClickReachTheHostAsGestures) {
   session->button(kWheelUp, true);
   session->button(kWheelUp, false);
   EXPECT_NEAR(amount(), 52, 1e-9);
-  const std::vector<SeenEvent> wheel{gestureBegin(kAmount), valueOf(kAmount, 52), gestureEnd(kAmount)};
+  const std::vector<HostEvent> wheel{gestureBegin(kAmount), valueOf(kAmount, 52), gestureEnd(kAmount)};
   EXPECT_EQ(session->flush(), wheel);
 
   session->moveTo(kDialX, kDialY);
@@ -141,8 +147,8 @@ TEST_F(EditorE2eTest, WheelAndDoubleClickReachTheHostAsGestures) {
   EXPECT_NEAR(amount(), 50, 1e-9) << "a double click resets";
   const auto events = session->flush();
   ASSERT_GE(events.size(), 3u);
-  const std::vector<SeenEvent> reset(events.end() - 3, events.end());
-  EXPECT_EQ(reset, (std::vector<SeenEvent>{gestureBegin(kAmount), valueOf(kAmount, 50),
+  const std::vector<HostEvent> reset(events.end() - 3, events.end());
+  EXPECT_EQ(reset, (std::vector<HostEvent>{gestureBegin(kAmount), valueOf(kAmount, 50),
                                            gestureEnd(kAmount)}));
 }
 
@@ -159,10 +165,10 @@ TEST_F(EditorE2eTest, ATypedValueTakesTheKeyboardAndGivesItBackToTheHost) {
   session->key(XK_Return);
   EXPECT_NEAR(amount(), 42, 1e-9);
   EXPECT_EQ(session->focus(), session->parent) << "the host has its keyboard back";
-  const std::vector<SeenEvent> typed{gestureBegin(kAmount), valueOf(kAmount, 42), gestureEnd(kAmount)};
+  const std::vector<HostEvent> typed{gestureBegin(kAmount), valueOf(kAmount, 42), gestureEnd(kAmount)};
   const auto events = session->flush();
   ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(std::vector<SeenEvent>(events.end() - 3, events.end()), typed);
+  EXPECT_EQ(std::vector<HostEvent>(events.end() - 3, events.end()), typed);
 }
 
 TEST_F(EditorE2eTest, CtrlVPastesTheClipboardIntoTheEntry) {

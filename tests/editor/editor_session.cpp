@@ -12,12 +12,6 @@
 
 namespace editor_test {
 
-SeenEvent gestureBegin(std::uint32_t param) { return {clapabi::kEventParamGestureBegin, param, 0}; }
-SeenEvent valueOf(std::uint32_t param, double value) {
-  return {clapabi::kEventParamValue, param, value};
-}
-SeenEvent gestureEnd(std::uint32_t param) { return {clapabi::kEventParamGestureEnd, param, 0}; }
-
 EditorSession::EditorSession(const std::string& modulePath) {
   module = host::Module::load(modulePath, error);
   if (!module) return;
@@ -130,22 +124,11 @@ void EditorSession::typeText(std::string_view text) {
   }
 }
 
-std::vector<SeenEvent> EditorSession::flush() {
+std::vector<test_support::HostEvent> EditorSession::flush() {
   host::InputEventList in;
   host::OutputEventList out;
   instance->flush(in, out);
-  std::vector<SeenEvent> seen;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const clapabi::EventHeader* h = out.get(i);
-    if (h->type == clapabi::kEventParamValue) {
-      const auto v = out.as<clapabi::EventParamValue>(i);
-      seen.push_back(valueOf(v->paramId, v->value));
-    } else if (h->type == clapabi::kEventParamGestureBegin || h->type == clapabi::kEventParamGestureEnd) {
-      const auto g = out.as<clapabi::EventParamGesture>(i);
-      seen.push_back({h->type, g->paramId, 0});
-    }
-  }
-  return seen;
+  return test_support::paramEvents(out);
 }
 
 std::uint32_t EditorSession::pixel(int x, int y) const {

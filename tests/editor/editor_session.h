@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/host_events.h"
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
@@ -24,17 +25,6 @@ using XWindow = unsigned long;
 inline constexpr unsigned kLeftButton = 1;
 inline constexpr unsigned kRightButton = 3;
 inline constexpr unsigned kWheelUp = 4;
-
-// One event the plug-in handed to the host.
-struct SeenEvent {
-  std::uint16_t type = 0;  // clapabi event type
-  std::uint32_t param = 0;
-  double value = 0;  // value events only
-  bool operator==(const SeenEvent&) const = default;
-};
-SeenEvent gestureBegin(std::uint32_t param);
-SeenEvent valueOf(std::uint32_t param, double value);
-SeenEvent gestureEnd(std::uint32_t param);
 
 class EditorSession {
  public:
@@ -70,8 +60,9 @@ class EditorSession {
   // needs it (capitals, ':', '?', ...).
   void typeText(std::string_view text);
 
-  // Everything the plug-in queued for the host (a params flush).
-  std::vector<SeenEvent> flush();
+  // The gestures and values the plug-in queued for the host (a params
+  // flush).
+  std::vector<test_support::HostEvent> flush();
   // The editor's pixel as 0xRRGGBB, read from the screen.
   std::uint32_t pixel(int x, int y) const;
   // The window that has the keyboard focus now.

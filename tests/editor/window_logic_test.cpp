@@ -21,11 +21,11 @@ namespace {
 
 using native::EventType;
 using native::Key;
-using ui_test::begin;
+using test_support::gestureBegin;
+using test_support::gestureEnd;
+using test_support::HostEvent;
+using test_support::valueOf;
 using ui_test::drainHostEvents;
-using ui_test::end;
-using ui_test::HostEvent;
-using ui_test::value;
 
 // The product's editor factory makes windows on a stand-in whose calls the
 // running test reads.
@@ -339,11 +339,11 @@ TEST_F(WindowTest, ADragIsOneGestureAndOneUndoStepAtEveryZoom) {
     EXPECT_NEAR(amount(), 70, 1e-9);
     const auto events = drainHostEvents(product);
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0], begin(kAmount));
-    EXPECT_EQ(events[1].type, value(kAmount, 0).type);
+    EXPECT_EQ(events[0], gestureBegin(kAmount));
+    EXPECT_EQ(events[1].type, valueOf(kAmount, 0).type);
     EXPECT_NEAR(events[1].value, 60, 1e-9);
     EXPECT_NEAR(events[2].value, 70, 1e-9);
-    EXPECT_EQ(events[3], end(kAmount));
+    EXPECT_EQ(events[3], gestureEnd(kAmount));
     EXPECT_EQ(product.history().past().size(), steps + 1);
     close();
   }
@@ -388,11 +388,11 @@ TEST_F(WindowTest, ADoubleClickResetsAndATripleClickEndsWithASinglePress) {
   // The first press opened a gesture that its release closed; the double
   // click is a whole gesture of its own.
   ASSERT_EQ(events.size(), 5u);
-  EXPECT_EQ(events[0], begin(kAmount));
-  EXPECT_EQ(events[1], end(kAmount));
-  EXPECT_EQ(events[2], begin(kAmount));
-  EXPECT_EQ(events[3], value(kAmount, 50));
-  EXPECT_EQ(events[4], end(kAmount));
+  EXPECT_EQ(events[0], gestureBegin(kAmount));
+  EXPECT_EQ(events[1], gestureEnd(kAmount));
+  EXPECT_EQ(events[2], gestureBegin(kAmount));
+  EXPECT_EQ(events[3], valueOf(kAmount, 50));
+  EXPECT_EQ(events[4], gestureEnd(kAmount));
 
   calls.now = 200.3;
   press(kAmountDial.x, kAmountDial.y);
