@@ -38,3 +38,35 @@ function(kit_add_test)
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# kit_add_built_paths(target DEFINE built-target [DEFINE built-target ...])
+# For tests that run a built tool or load a built module: each DEFINE names
+# the built target's file as a string literal in target's sources, and the
+# built target is made before target.
+function(kit_add_built_paths target)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "kit_add_built_paths(${target}): give pairs of DEFINE and target")
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs define built)
+    target_compile_definitions(${target} PRIVATE ${define}="$<TARGET_FILE:${built}>")
+    add_dependencies(${target} ${built})
+  endwhile()
+endfunction()
+
+# kit_add_test_module(NAME name SOURCES ... [DEFINITIONS ...])
+# A plug-in module written straight on the CLAP declarations, without the
+# framework, for the host-side tests: name.clap, with the definitions that
+# make it one of its variants.
+function(kit_add_test_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEFINITIONS" ${ARGN})
+  add_library(${M_NAME} MODULE ${M_SOURCES})
+  target_link_libraries(${M_NAME} PRIVATE kit_flags clapabi)
+  set_target_properties(${M_NAME} PROPERTIES PREFIX "" SUFFIX ".clap")
+  if(M_DEFINITIONS)
+    target_compile_definitions(${M_NAME} PRIVATE ${M_DEFINITIONS})
+  endif()
+endfunction()
