@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "tests/module/built_module_suite.h"
 #include "tests/support/scoped_env.h"
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
@@ -22,16 +23,7 @@ constexpr const char* kId = "io.vmo.vexa";
 // The plug-ins of the whole program find no preset folder.
 const test_support::NoPresetFolder kNoPresetFolder;
 
-struct ModuleTest : ::testing::Test {
-  static void SetUpTestSuite() {
-    std::string error;
-    module = host::Module::load(KIT_MODULE_PATH, error).release();
-    ASSERT_NE(module, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
+struct ModuleTest : module_test::BuiltModuleSuite<> {
   std::unique_ptr<host::Instance> create() {
     std::string error;
     auto instance = host::Instance::create(*module, host, kId, error);
@@ -41,10 +33,8 @@ struct ModuleTest : ::testing::Test {
   void TearDown() override {
     EXPECT_TRUE(host.misuse().empty()) << host.misuse().front();
   }
-  static host::Module* module;
   host::Host host;
 };
-host::Module* ModuleTest::module = nullptr;
 
 TEST_F(ModuleTest, OffersExactlyOnePlugin) {
   ASSERT_EQ(module->pluginCount(), 1u);

@@ -8,6 +8,7 @@
 
 #include "kit/plugin/denormal_guard.h"
 #include "tests/engine/reference_exciter.h"
+#include "tests/module/built_module_suite.h"
 #include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
@@ -54,19 +55,8 @@ host::Signal noise(double rate) {
 // The plug-ins of the whole program find no preset folder.
 const test_support::NoPresetFolder kNoPresetFolder;
 
-struct ReferenceMatch : ::testing::TestWithParam<std::tuple<double, bool>> {
-  static void SetUpTestSuite() {
-    std::string error;
-    module = host::Module::load(KIT_MODULE_PATH, error).release();
-    ASSERT_NE(module, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete module;
-    module = nullptr;
-  }
-  static host::Module* module;
-};
-host::Module* ReferenceMatch::module = nullptr;
+struct ReferenceMatch
+    : module_test::BuiltModuleSuite<::testing::TestWithParam<std::tuple<double, bool>>> {};
 
 TEST_P(ReferenceMatch, EverySettingAgreesWithTheModel) {
   const auto [rate, hq] = GetParam();
