@@ -22,8 +22,6 @@ using ui_test::Canvas;
 using ui_test::Rgba;
 using namespace ui_test;
 
-Rgba rgb(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255}; }
-
 bool same(Rgba a, Rgba b, int tolerance = 2) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;

@@ -14,6 +14,7 @@ namespace {
 using kit::ui::colour;
 using ui_test::Canvas;
 using ui_test::Rgba;
+using ui_test::rgb;
 
 // Sets the helpers' theme for one test and puts the old one back.
 struct ThemeScope {
@@ -23,8 +24,6 @@ struct ThemeScope {
   ~ThemeScope() { kit::ui::currentTheme = previous; }
   const kit::ui::Theme* previous;
 };
-
-Rgba rgb(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255}; }
 
 ::testing::AssertionResult near(Rgba got, Rgba want, int tolerance = 1) {
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&

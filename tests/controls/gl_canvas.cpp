@@ -56,6 +56,8 @@ Canvas::~Canvas() {
   ctx_.reset();
 }
 
+void Canvas::makeCurrent() { gl_->context->makeCurrent(); }
+
 void Canvas::draw(const std::function<void(vg::Context&)>& paint, float ratio, Rgba clear) {
   capture([&](vg::Context& ctx) {
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);

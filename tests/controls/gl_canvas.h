@@ -16,6 +16,9 @@ struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;
 };
 
+// A 0xRRGGBB colour as the opaque pixel a canvas reads back.
+inline Rgba rgb(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255}; }
+
 class Canvas {
  public:
   // Null when there is no display or no GL 3.3 (the test then skips).
@@ -23,6 +26,9 @@ class Canvas {
   ~Canvas();
 
   vg::Context& ctx() { return *ctx_; }
+  // Makes the canvas's GL context current again, for releasing GL objects
+  // made with it (images of a View, say) while another context may be.
+  void makeCurrent();
 
   // Clears to the colour (straight alpha), draws one frame of the canvas's
   // size divided by ratio at that pixel ratio, and reads the pixels back.

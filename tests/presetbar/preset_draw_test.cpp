@@ -19,8 +19,7 @@ using kit::ui::Key;
 using kit::ui::Rect;
 using ui_test::Canvas;
 using ui_test::Rgba;
-
-Rgba rgb(std::uint32_t c) { return {int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), 255}; }
+using ui_test::rgb;
 
 bool near(Rgba a, Rgba b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
