@@ -15,10 +15,7 @@ using kit::ui::Point;
 using kit::ui::Rect;
 using kit::ui::ToggleKey;
 using kit::ui::Toggles;
-using test_support::gestureBegin;
-using test_support::gestureEnd;
-using test_support::HostEvent;
-using test_support::valueOf;
+using namespace test_support;  // the host events
 using namespace ui_test;
 
 void expectRects(const std::vector<Rect>& got, const std::vector<Rect>& want, const char* name) {

@@ -16,10 +16,7 @@ namespace {
 using kit::ui::Knob;
 using kit::ui::Point;
 using kit::ui::Rect;
-using test_support::gestureBegin;
-using test_support::gestureEnd;
-using test_support::HostEvent;
-using test_support::valueOf;
+using namespace test_support;  // the host events
 using namespace ui_test;
 
 constexpr double kPi = std::numbers::pi;
