@@ -1,6 +1,8 @@
 #include "tools/render/pending_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +39,34 @@ int freeSlot() {
   return -1;
 }
 
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 void watchSignals() {
   static const bool installed = [] {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, removePendingAndDie);
+    for (int s : kWatchedSignals) std::signal(s, removePendingAndDie);
     return true;
   }();
   (void)installed;
 }
+
+// Holds the watched signals back while a file comes into being and is
+// written down for the handler, so that no signal finds a file the handler
+// does not know yet; a signal that came meanwhile arrives at the end.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : kWatchedSignals) sigaddset(&held, s);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 
 mode_t newFileMode() {
@@ -67,6 +90,7 @@ PendingFile::PendingFile(const std::string& target, const std::string& what)
   std::string pattern = (folder / name).string();
   if (pattern.size() >= kPathBytes) throw RenderError(failure(std::strerror(ENAMETOOLONG)));
   watchSignals();
+  SignalsHeld held;
   fd_ = ::mkstemps(pattern.data(), 4);
   if (fd_ < 0) throw RenderError(failure(std::strerror(errno)));
   temp_ = pattern;
@@ -101,10 +125,11 @@ void PendingFile::write(const std::string& bytes) {
 }
 
 void PendingFile::discard() {
-  release();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  // The handler keeps knowing the file until it is gone.
   if (!temp_.empty()) ::unlink(temp_.c_str());
+  release();
   temp_.clear();
 }
 
