@@ -3,16 +3,23 @@
 // of three strokes, drawn additively under a scissor), thirty rounded
 // boxes, sixty runs of text. Time per frame includes glFinish, so it is
 // what the GL driver really takes, at device pixel ratio 1 and 2.
+//
+// With BENCH_VG_FRAMES naming a folder, the first frames of the scene are
+// written there as PNG files (vg-r<ratio>-<frame>.png) before timing starts:
+// frame_diff compares them with those of another build, so that a faster
+// way of drawing can be shown to draw the same picture.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/vg/png_io.h"
 #include "fonts/fonts.h"
 #include "platform/vg/vg.h"
 #include "platform/window/gl.h"
@@ -126,6 +133,25 @@ struct Scene {
   }
 };
 
+constexpr int kFramesWritten = 12;
+
+// The framebuffer's pixels, top row first.
+benchvg::Picture readFrame(int w, int h) {
+  benchvg::Picture p{w, h, std::vector<unsigned char>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<unsigned char> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    unsigned char* top = p.rgba.data() + static_cast<std::size_t>(y) * row;
+    unsigned char* bottom = p.rgba.data() + static_cast<std::size_t>(h - 1 - y) * row;
+    std::copy(top, top + row, tmp.begin());
+    std::copy(bottom, bottom + row, top);
+    std::copy(tmp.begin(), tmp.end(), bottom);
+  }
+  return p;
+}
+
 void BM_EditorFrame(benchmark::State& state) {
   const float ratio = static_cast<float>(state.range(0));
   auto gl = native::OffscreenGl::create();
@@ -161,6 +187,15 @@ void BM_EditorFrame(benchmark::State& state) {
     ctx->endFrame();
     glFinish();
   };
+  if (const char* folder = std::getenv("BENCH_VG_FRAMES")) {
+    for (int i = 0; i < kFramesWritten; ++i) {
+      drawFrame();
+      const std::string path = std::string(folder) + "/vg-r" + std::to_string(static_cast<int>(ratio)) + "-" +
+                               std::to_string(i) + ".png";
+      if (!benchvg::writePng(path, readFrame(w, h))) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    }
+    frame = 0;
+  }
   for (int i = 0; i < 3; ++i) drawFrame();  // glyphs cached, buffers grown
   for (auto _ : state) drawFrame();
   const vg::FrameStats s = ctx->stats();
