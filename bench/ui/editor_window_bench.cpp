@@ -9,7 +9,9 @@
 // that decides its animation rate.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "platform/window/gl.h"
@@ -24,6 +26,12 @@
 #endif
 
 namespace {
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool haveDisplay() {
 #if defined(BENCH_UI_PRIVATE_DISPLAY)
@@ -66,7 +74,13 @@ void measureFrames(benchmark::State& state, bool overlays) {
   for (int i = 0; i < 10; ++i) frame();  // glyphs into the atlas, buffers grown
 
   const std::uint32_t before = window.frameCount();
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) frame();
+  // The work of every thread, the GL driver's rasterisers included:
+  // steadier than the real time on a busy machine.
+  state.counters["all_threads_cpu_ms"] =
+      (processCpuSeconds() - cpuBefore) * 1e3 /
+      static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   const auto frames = static_cast<double>(window.frameCount() - before);
   if (frames < static_cast<double>(state.iterations())) state.SkipWithError("frames were not drawn");
   state.counters["window_cost_ms"] = window.pacer().cost().value_or(0) * 1e3;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/window/gl.h"
@@ -28,6 +29,12 @@ constexpr double kRate = render::kDemoSampleRate;
 // One frame's worth of sound at 60 frames per second, in two blocks.
 constexpr std::uint32_t kBlock = 400;
 constexpr int kBlocksPerFrame = 2;
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool haveDisplay() {
 #if defined(BENCH_UI_PRIVATE_DISPLAY)
@@ -102,12 +109,19 @@ void vexaEditorPlaying(benchmark::State& state) {
   }
 
   const std::uint32_t before = window.frameCount();
+  double frameCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     player.play();
     state.ResumeTiming();
+    const double cpu = processCpuSeconds();
     frame();
+    frameCpu += processCpuSeconds() - cpu;
   }
+  // The work of every thread of the frame, the GL driver's rasterisers
+  // included: steadier than the real time on a busy machine.
+  state.counters["all_threads_cpu_ms"] =
+      frameCpu * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   const auto frames = static_cast<double>(window.frameCount() - before);
   if (frames < static_cast<double>(state.iterations())) state.SkipWithError("frames were not drawn");
   state.counters["window_cost_ms"] = window.pacer().cost().value_or(0) * 1e3;

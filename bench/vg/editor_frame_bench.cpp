@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +136,12 @@ struct Scene {
 
 constexpr int kFramesWritten = 12;
 
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The framebuffer's pixels, top row first.
 benchvg::Picture readFrame(int w, int h) {
   benchvg::Picture p{w, h, std::vector<unsigned char>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)};
@@ -197,7 +204,12 @@ void BM_EditorFrame(benchmark::State& state) {
     frame = 0;
   }
   for (int i = 0; i < 3; ++i) drawFrame();  // glyphs cached, buffers grown
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) drawFrame();
+  // The work of every thread, the GL driver's rasterisers included: steadier
+  // than the real time on a busy machine, and what a smaller one would feel.
+  state.counters["all_threads_cpu_ms"] =
+      (processCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   const vg::FrameStats s = ctx->stats();
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["vertices"] = s.vertices;

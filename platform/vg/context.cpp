@@ -321,17 +321,24 @@ void Context::fill() {
   if (paint.kind == Paint::Kind::Image && c.image(paint.image) == nullptr) return;
   const std::uint32_t rec = c.record(paint, 1.0f);
   detail::Mesh mesh = c.list.mesh();
-  const detail::FillGeometry g = detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh);
+  const detail::FillGeometry g =
+      detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh, c.directMonotoneFills);
   if (g.empty()) return;
   detail::DrawCall call;
   call.shading = c.shadingOf(paint);
   call.image = paint.kind == Paint::Kind::Image ? paint.image : 0;
   call.blend = c.state().blend;
   call.scissor = c.state().scissor;
-  if (g.convex) {
+  if (g.convex || (g.monotone && g.fringeCount == 0)) {
     call.type = detail::CallType::Triangles;
     call.first = g.fanFirst;
     call.count = g.fanCount + g.fringeCount;
+  } else if (g.monotone) {
+    call.type = detail::CallType::InteriorThenFringe;
+    call.first = g.fanFirst;
+    call.count = g.fanCount;
+    call.fringeFirst = g.fringeFirst;
+    call.fringeCount = g.fringeCount;
   } else {
     call.type = detail::CallType::StencilFill;
     call.first = g.fanFirst;
@@ -365,29 +372,37 @@ void Context::stroke() {
   style.join = s.join;
   style.miterLimit = s.miterLimit;
   style.antialias = c.antialias();
-  detail::Mesh mesh = c.list.mesh();
-  const int first = mesh.indexCount();
-  const int count = detail::buildStroke(c.path, style, rec, mesh);
-  if (count == 0) return;
   // Strokes go through the stencil so that overlaps (crossings, the inside
   // of sharp corners) are not blended twice. That cannot show for a single
   // straight segment, nor for an opaque plain colour drawn over what is
-  // there: covering it again leaves the same colour.
+  // there: covering it again leaves the same colour. Otherwise only the
+  // parts that may overlap take the stencil; the rest of the strip shares
+  // no pixel with anything and is drawn directly.
   const auto& contours = c.path.contours();
   const bool oneSegment = contours.size() == 1 && !contours[0].closed && contours[0].count <= 2;
   const detail::BlendState over;
   const bool opaque = paint.kind == Paint::Kind::Solid && paint.inner.a >= 1.0f && s.alpha >= 1.0f &&
                       fade >= 1.0f && s.blend == over;
-  const bool simple = oneSegment || opaque;
+  const bool stencil = (c.flags & kStencilStrokes) != 0 && !oneSegment && !opaque;
+  const bool split = stencil && c.apartStrokePieces;
+  detail::Mesh mesh = c.list.mesh();
+  const int first = mesh.indexCount();
+  int apart = 0;
+  const int count = detail::buildStroke(c.path, style, rec, mesh, split ? &apart : nullptr);
+  if (count == 0) return;
+  if (!stencil) apart = count;
   detail::DrawCall call;
-  call.type = ((c.flags & kStencilStrokes) != 0 && !simple) ? detail::CallType::StencilStroke
-                                                            : detail::CallType::Triangles;
   call.shading = c.shadingOf(paint);
   call.image = paint.kind == Paint::Kind::Image ? paint.image : 0;
   call.blend = s.blend;
   call.scissor = s.scissor;
+  call.type = detail::CallType::Triangles;
   call.first = first;
-  call.count = count;
+  call.count = apart;
+  c.list.add(call);
+  call.type = detail::CallType::StencilStroke;
+  call.first = first + apart;
+  call.count = count - apart;
   c.list.add(call);
 }
 

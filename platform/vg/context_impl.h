@@ -52,6 +52,13 @@ struct ContextImpl {
   std::vector<detail::PlacedGlyph> placed;
   std::vector<detail::TextRow> rows;
 
+  // The cheaper ways of drawing the same pixels: strokes drawing their
+  // apart pieces without the stencil, and fills over a base line drawn
+  // without the winding count. Tests turn them off to compare with the
+  // plain stencil paths.
+  bool apartStrokePieces = true;
+  bool directMonotoneFills = true;
+
   FrameStats stats;
   int frameDrawCalls = 0;
   int frameVertices = 0;

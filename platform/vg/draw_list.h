@@ -43,6 +43,9 @@ enum class CallType : std::uint8_t {
   Triangles,      // drawn as they are
   StencilFill,    // fan into the stencil, fringe outside, cover inside
   StencilStroke,  // each pixel once: interior, then edges, then stencil cleared
+  // Interior triangles that never overlap drawn directly, marking the
+  // stencil; then the fringe where they did not draw, each pixel once.
+  InteriorThenFringe,
 };
 
 struct DrawCall {
@@ -52,8 +55,8 @@ struct DrawCall {
   BlendState blend;
   ScissorBox scissor;
   // Ranges of the list's indices (three per triangle).
-  int first = 0, count = 0;              // Triangles and StencilStroke: everything; StencilFill: interior
-  int fringeFirst = 0, fringeCount = 0;  // StencilFill
+  int first = 0, count = 0;              // Triangles and StencilStroke: everything; fills: interior
+  int fringeFirst = 0, fringeCount = 0;  // StencilFill, InteriorThenFringe
   int coverFirst = 0, coverCount = 0;    // StencilFill
 };
 

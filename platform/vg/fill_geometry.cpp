@@ -59,6 +59,83 @@ void pushTrapezoids(const Vec2* pts, std::uint32_t first, std::uint32_t n, float
   }
 }
 
+// A contour whose (inset) points run, from the left end of one edge back
+// along a horizontal base line, never back in x until they return to that
+// edge's right end: the winding strips then count every point between the
+// chain and the base line once (above it or, where the chain dips under
+// it, below it) and nothing else. Returns the index of that edge, or -1.
+int monotoneBaseEdge(const Vec2* q, std::uint32_t n) {
+  int back = -1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint32_t j = (i + 1) % n;
+    if (q[j].x - q[i].x >= 0) continue;
+    if (back >= 0) return -1;
+    back = static_cast<int>(i);
+  }
+  if (back < 0) return -1;
+  // The base must be exactly horizontal, so that every vertex put on it
+  // lies on the very line the strips would have counted against; and no
+  // edge may cross it, since the crossing point would be a new vertex off
+  // that edge by rounding (which moves pixels on the edge in or out).
+  const float base = q[back].y;
+  if (q[(static_cast<std::uint32_t>(back) + 1) % n].y != base) return -1;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const float y0 = q[i].y - base, y1 = q[(i + 1) % n].y - base;
+    if ((y0 < 0 && y1 > 0) || (y0 > 0 && y1 < 0)) return -1;
+  }
+  return back;
+}
+
+// The inside of such a contour drawn directly, as the region between the
+// chain and the base line y = base, which no edge crosses. Runs of up to kRun edges on one side
+// of the base share a rectangle down (or up) to the run's innermost point,
+// with a strip from each edge to that rectangle: far fewer thin triangles
+// than a strip from every edge to the base, which a software rasteriser
+// pays for along every one of their long sides. Every new vertex is made
+// of coordinates the contour already has, so the pieces meet exactly and
+// the outline is the contour's own.
+void pushBetweenChainAndBase(const Vec2* q, std::uint32_t first, std::uint32_t n, std::uint32_t start,
+                             float base, std::uint32_t record, Mesh& out) {
+  constexpr std::uint32_t kRun = 8;
+  const auto at = [&](std::uint32_t k) { return (start + k) % n; };
+  const auto side = [&](float y) { return y < base ? -1 : (y > base ? 1 : 0); };
+  const auto vertex = [&](float x, float y) { return out.add(solidVertex(x, y, record)); };
+  // Every edge lies on one side; vertices on the base go with either.
+  std::uint32_t k = 0;
+  while (k + 1 < n) {
+    const int sa = side(q[at(k)].y), sb = side(q[at(k + 1)].y);
+    const int s = sa != 0 ? sa : sb;
+    // The run: edges on side s (vertices on the base belong to any run).
+    std::uint32_t e = k + 1;
+    while (e + 1 < n && e - k < kRun) {
+      const int sn = side(q[at(e + 1)].y);
+      if (sn != 0 && sn != s) break;
+      ++e;
+    }
+    float inner = base;  // the run's point nearest the base
+    if (s != 0) {
+      inner = q[at(k)].y;
+      for (std::uint32_t i = k + 1; i <= e; ++i)
+        inner = s < 0 ? std::max(inner, q[at(i)].y) : std::min(inner, q[at(i)].y);
+    }
+    const float x0 = q[at(k)].x, x1 = q[at(e)].x;
+    if (inner != base && x1 > x0) {
+      const std::uint32_t r0 = vertex(x0, inner), r1 = vertex(x1, inner);
+      const std::uint32_t r2 = vertex(x1, base), r3 = vertex(x0, base);
+      out.triangle(r0, r1, r2);
+      out.triangle(r0, r2, r3);
+    }
+    for (std::uint32_t i = k; i < e; ++i) {
+      const Vec2 u = q[at(i)], v = q[at(i + 1)];
+      if (v.x - u.x < 1e-4f) continue;  // vertical edges cross no column
+      const std::uint32_t bu = vertex(u.x, inner), bv = vertex(v.x, inner);
+      out.triangle(first + at(i), first + at(i + 1), bv);
+      out.triangle(first + at(i), bv, bu);
+    }
+    k = e;
+  }
+}
+
 void pushFringe(std::uint32_t inner, std::uint32_t outer, std::uint32_t n, Mesh& out) {
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t j = (i + 1) % n;
@@ -99,7 +176,7 @@ bool isConvex(const Vec2* p, int n) {
   return sign != 0 && std::fabs(std::fabs(turning) - 2 * std::numbers::pi) < 0.1;
 }
 
-FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out) {
+FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out, bool monotone) {
   FillGeometry g;
   const std::vector<Vec2>& pts = path.points();
   const std::vector<Contour>& contours = path.contours();
@@ -175,13 +252,21 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mes
     }
   }
 
+  const int baseEdge = monotone && !g.convex && firsts.size() == 1
+                           ? monotoneBaseEdge(inset.data() + firsts[0], static_cast<std::uint32_t>(counts[0]))
+                           : -1;
+  g.monotone = baseEdge >= 0;
   g.fanFirst = out.indexCount();
   for (std::size_t k = 0; k < firsts.size(); ++k) {
     const std::uint32_t n = static_cast<std::uint32_t>(counts[k]);
+    const Vec2* q = inset.data() + firsts[k];
     if (g.convex) {
       pushFan(innerAt[k], n, out);
+    } else if (g.monotone) {
+      const std::uint32_t left = (static_cast<std::uint32_t>(baseEdge) + 1) % n;
+      pushBetweenChainAndBase(q, innerAt[k], n, left, q[left].y, record, out);
     } else {
-      pushTrapezoids(inset.data() + firsts[k], innerAt[k], n, base, record, out);
+      pushTrapezoids(q, innerAt[k], n, base, record, out);
     }
   }
   g.fanCount = out.indexCount() - g.fanFirst;
@@ -194,7 +279,7 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mes
   }
   g.fringeCount = out.indexCount() - g.fringeFirst;
 
-  if (!g.convex) {
+  if (!g.convex && !g.monotone) {
     g.coverFirst = out.indexCount();
     const std::uint32_t a = out.add(solidVertex(lo.x, lo.y, record));
     const std::uint32_t b = out.add(solidVertex(hi.x, lo.y, record));

@@ -429,6 +429,23 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         draw(call.coverFirst, call.coverCount);
         glDisable(GL_STENCIL_TEST);
         break;
+      case CallType::InteriorThenFringe: {
+        // Ids as for strokes: the interior marks its pixels, and the fringe
+        // takes only unmarked ones, marking them as it goes.
+        if (!stencilKnown || nextStrokeId > 0xFF) clearStencil();
+        const int id = nextStrokeId++;
+        stencilZero = false;
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        use(shading);
+        glStencilFunc(GL_ALWAYS, id, 0xFF);
+        draw(call.first, call.count);
+        glStencilFunc(GL_NOTEQUAL, id, 0xFF);
+        draw(call.fringeFirst, call.fringeCount);
+        glDisable(GL_STENCIL_TEST);
+        break;
+      }
       case CallType::StencilStroke: {
         if (!stencilKnown || nextStrokeId > 0xFF) clearStencil();
         const int id = nextStrokeId++;

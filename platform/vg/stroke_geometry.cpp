@@ -15,6 +15,48 @@ struct Emitter {
   Mesh& out;
   std::uint32_t record;
   float e0;  // the across ramp's extent (every vertex)
+  // With pieces: the convex pieces the triangles come in, and their outlines.
+  std::vector<Piece>* pieces = nullptr;
+  std::vector<Vec2>* corners = nullptr;
+  int pieceStart = 0;
+  std::uint32_t pieceVertex = 0;
+
+  void beginPiece() {
+    pieceStart = out.indexCount();
+    pieceVertex = static_cast<std::uint32_t>(out.vertices.size());
+  }
+  Vec2 at(std::uint32_t v) const { return {out.vertices[v].x, out.vertices[v].y}; }
+  // A strip quad: its outline is its own four corners.
+  void endQuad(std::uint32_t al, std::uint32_t ar, std::uint32_t br, std::uint32_t bl, int follows) {
+    if (pieces == nullptr) return;
+    Piece p;
+    p.first = pieceStart;
+    p.count = out.indexCount() - pieceStart;
+    p.corner0 = static_cast<int>(corners->size());
+    p.corners = 4;
+    p.follows = follows;
+    corners->insert(corners->end(), {at(al), at(ar), at(br), at(bl)});
+    pieces->push_back(p);
+  }
+  // Joins and caps always take the stencil; their outline is the box of the
+  // vertices made since beginPiece, which holds every triangle.
+  void endOther() {
+    if (pieces == nullptr || out.indexCount() == pieceStart) return;
+    Vec2 lo = at(pieceVertex), hi = lo;
+    for (std::uint32_t v = pieceVertex + 1; v < out.vertices.size(); ++v) {
+      const Vec2 q = at(v);
+      lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+      hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    Piece p;
+    p.first = pieceStart;
+    p.count = out.indexCount() - pieceStart;
+    p.corner0 = static_cast<int>(corners->size());
+    p.corners = 4;
+    p.shared = true;
+    corners->insert(corners->end(), {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}});
+    pieces->push_back(p);
+  }
 
   std::uint32_t vertex(Vec2 p, float d0, float e1 = 1, float d1 = 0) {
     return out.add({p.x, p.y, 0, 0, e0, d0, e1, d1, record});
@@ -114,12 +156,20 @@ int roundSegments(float radians, float radius) {
   return boundedCount(radians / std::max(step, 1e-3f), 1, 256);
 }
 
-int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Mesh& out) {
+int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Mesh& out, int* apartCount) {
   const int start = out.indexCount();
   const float aa = s.antialias ? 0.5f : 0.0f;
   const float r = s.halfWidth + aa;  // geometry reaches this far from the centre line
   // Without anti-aliasing the ramps never fall below 1 inside the geometry.
   Emitter em{out, record, s.antialias ? r : r + kFar};
+  thread_local std::vector<Piece> pieces;
+  thread_local std::vector<Vec2> corners;
+  pieces.clear();
+  corners.clear();
+  if (apartCount != nullptr) {
+    em.pieces = &pieces;
+    em.corners = &corners;
+  }
   const float capExt = s.cap == LineCap::Square ? s.halfWidth : 0.0f;
   const std::vector<Vec2>& pts = path.points();
 
@@ -128,6 +178,7 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
     const int n = c.count;
     if (n == 1) {
       // A lone point shows only with a cap that has extent.
+      em.beginPiece();
       if (s.cap == LineCap::Round) {
         fan(em, p[0], 0, 2 * kPi, r, r);
       } else if (s.cap == LineCap::Square) {
@@ -140,6 +191,7 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
         em.triangle(c0, c1, c2);
         em.triangle(c0, c2, c3);
       }
+      em.endOther();
       continue;
     }
     const bool closed = c.closed && n > 2;
@@ -183,6 +235,7 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
     std::uint32_t prevLeft = 0, prevRight = 0;
     float prevE1 = 0, prevD1 = 0;
     bool havePrev = false;
+    const int firstQuad = static_cast<int>(pieces.size());
     for (int i = 0; i < segments; ++i) {
       Vec2 a = p[i], b = p[(i + 1) % n];
       const Vec2 dir = unit(b - a);
@@ -219,6 +272,12 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
       const Vec2 oa = smooth[static_cast<std::size_t>(ia)] ? miter[static_cast<std::size_t>(ia)] : nl;
       const Vec2 ob = smooth[static_cast<std::size_t>(ib)] ? miter[static_cast<std::size_t>(ib)] : nl;
       std::uint32_t al = 0, ar = 0;
+      em.beginPiece();
+      int follows = -1;
+      // At a smooth corner this segment starts on the previous one's end
+      // edge: the same positions, whether or not the ramps let it share
+      // the vertices.
+      if (havePrev && smooth[static_cast<std::size_t>(ia)]) follows = static_cast<int>(pieces.size()) - 1;
       if (havePrev && smooth[static_cast<std::size_t>(ia)] && prevE1 == e1 && prevD1 == da) {
         al = prevLeft;
         ar = prevRight;
@@ -229,11 +288,21 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
       const std::uint32_t bl = em.vertex(b + ob * r, r, e1, db), br = em.vertex(b - ob * r, -r, e1, db);
       em.triangle(al, ar, br);
       em.triangle(al, br, bl);
+      em.endQuad(al, ar, br, bl, follows);
       prevLeft = bl;
       prevRight = br;
       prevE1 = e1;
       prevD1 = db;
       havePrev = true;
+    }
+    // A closed strip that runs on through its first corner ends on the
+    // edge it started with: same positions, same ramps.
+    if (apartCount != nullptr && closed && smooth[0] && static_cast<int>(pieces.size()) - firstQuad >= 3) {
+      Piece& head = pieces[static_cast<std::size_t>(firstQuad)];
+      const Vec2* h = corners.data() + head.corner0;
+      const Vec2* t = corners.data() + pieces.back().corner0;
+      if (h[0].x == t[3].x && h[0].y == t[3].y && h[1].x == t[2].x && h[1].y == t[2].y)
+        head.follows = static_cast<int>(pieces.size()) - 1;
     }
     // Joins at every inner corner (and all corners of a closed contour).
     const int firstJoin = closed ? 0 : 1;
@@ -241,14 +310,25 @@ int buildStroke(const Path& path, const StrokeStyle& s, std::uint32_t record, Me
     for (int i = firstJoin; i <= lastJoin; ++i) {
       if (smooth[static_cast<std::size_t>(i)]) continue;
       const Vec2 prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+      em.beginPiece();
       join(em, s, cur, unit(cur - prev), unit(next - cur), r);
+      em.endOther();
     }
     if (!closed && s.cap == LineCap::Round) {
+      em.beginPiece();
       roundCap(em, p[0], unit(p[0] - p[1]), r);
+      em.endOther();
+      em.beginPiece();
       roundCap(em, p[n - 1], unit(p[n - 1] - p[n - 2]), r);
+      em.endOther();
     }
   }
-  return out.indexCount() - start;
+  const int count = out.indexCount() - start;
+  if (apartCount != nullptr) {
+    markSharedPieces(pieces, corners);
+    *apartCount = putUnsharedFirst(pieces, out.indices, start, count);
+  }
+  return count;
 }
 
 }  // namespace vg::detail

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/vg/path.h"
+#include "platform/vg/piece_overlap.h"
 #include "platform/vg/vertex.h"
 #include "platform/vg/vg.h"
 
@@ -26,7 +27,12 @@ struct StrokeStyle {
 };
 
 // Appends the triangles to out and returns how many indices were added.
-int buildStroke(const Path& path, const StrokeStyle& style, std::uint32_t record, Mesh& out);
+// With apartCount, the triangles that share no pixel with any other part
+// of the stroke come first and *apartCount says how many indices they
+// take; the rest may overlap (joins, crossings, tight turns) and need the
+// stencil to blend each pixel once.
+int buildStroke(const Path& path, const StrokeStyle& style, std::uint32_t record, Mesh& out,
+                int* apartCount = nullptr);
 
 // Segments of a round join or cap of `radians` at `radius` pixels.
 int roundSegments(float radians, float radius);
