@@ -8,8 +8,13 @@ target_compile_features(kit_flags INTERFACE cxx_std_20)
 # Sources include each other by their path from the project root.
 target_include_directories(kit_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(kit_flags INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
+  -Wall -Wextra -Wpedantic -Wshadow $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> -Werror
   -ffp-contract=off -fno-fast-math)
+# GCC 12 reports overlapping copies inside std::string that cannot happen when
+# it inlines deeply (-O3); the warning is wrong there and nowhere else useful.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kit_flags INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 
 option(KIT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(KIT_SANITIZE)
