@@ -56,11 +56,11 @@ std::string g(double v) {
   return std::string(buf, r.ptr);
 }
 
-std::string stateText(const PresetSpec& spec) {
+std::string stateText(const PresetSpec& declared) {
   std::string t = "kit-state 1\n";
-  t += "width=" + g(spec.width) + "\ndelta=0\nmix=100\n";
+  t += "width=" + g(declared.width) + "\ndelta=0\nmix=100\n";
   for (int b = 0; b < 3; ++b) {
-    const BandSpec& band = spec.bands[static_cast<std::size_t>(b)];
+    const BandSpec& band = declared.bands[static_cast<std::size_t>(b)];
     const std::string n = "band" + std::to_string(b + 1) + "_";
     const bool on = band.low > 0;
     t += n + "on=" + (on ? "1" : "0") + "\n";

@@ -85,9 +85,9 @@ TEST(AudioBuffers, InPlaceWritesShowOnBothSidesAndFillReachesEveryOutput) {
 
 TEST(AudioBuffers, TransportAndEventListsAreTheOnesSet) {
   host::AudioBuffers b = host::AudioBuffers::stereo(16);
-  host::TransportSpec spec;
-  spec.tempo = 140.0;
-  b.setTransport(host::makeTransport(0, spec));
+  host::TransportSpec wanted;
+  wanted.tempo = 140.0;
+  b.setTransport(host::makeTransport(0, wanted));
   ASSERT_NE(b.process().transport, nullptr);
   EXPECT_EQ(b.process().transport->tempo, 140.0);
   b.clearTransport();

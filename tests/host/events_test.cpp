@@ -56,15 +56,15 @@ TEST(EventMakers, SizeTypeSpaceAndTimeAreRight) {
 }
 
 TEST(EventMakers, TransportFlagsFollowWhatIsGiven) {
-  host::TransportSpec spec;
-  spec.playing = true;
-  spec.tempo = 90.0;
-  spec.beats = 1.5;
-  spec.barStartBeats = 1.0;
-  spec.seconds = 2.25;
-  spec.numerator = 7;
-  spec.denominator = 8;
-  const auto t = host::makeTransport(0, spec);
+  host::TransportSpec wanted;
+  wanted.playing = true;
+  wanted.tempo = 90.0;
+  wanted.beats = 1.5;
+  wanted.barStartBeats = 1.0;
+  wanted.seconds = 2.25;
+  wanted.numerator = 7;
+  wanted.denominator = 8;
+  const auto t = host::makeTransport(0, wanted);
   EXPECT_EQ(t.flags, clapabi::kTransportHasTempo | clapabi::kTransportHasBeatsTimeline |
                          clapabi::kTransportHasSecondsTimeline |
                          clapabi::kTransportHasTimeSignature | clapabi::kTransportIsPlaying);

@@ -101,20 +101,20 @@ TEST_F(RunTest, PortsAndChannelsFollowTheSignalAndOptions) {
 }
 
 TEST_F(RunTest, PlayingTransportMovesOnWithEachBlock) {
-  host::TransportSpec spec;
-  spec.playing = true;
-  spec.tempo = 120.0;
-  spec.beats = 4.0;
+  host::TransportSpec wanted;
+  wanted.playing = true;
+  wanted.tempo = 120.0;
+  wanted.beats = 4.0;
   host::RunOptions options;
   options.blockSize = 12000;
-  options.transport = host::makeTransport(0, spec);
+  options.transport = host::makeTransport(0, wanted);
   ASSERT_TRUE(instance->activate(48000.0, 1, 16384));
   host::process(*instance, ramp(48000, 2), {}, options);
   // The last block starts at 36000 frames = 0.75 s = 1.5 beats at 120.
   EXPECT_DOUBLE_EQ(readout(tiny::kBeats), 5.5);
 
-  spec.playing = false;
-  options.transport = host::makeTransport(0, spec);
+  wanted.playing = false;
+  options.transport = host::makeTransport(0, wanted);
   host::process(*instance, ramp(48000, 2), {}, options);
   EXPECT_DOUBLE_EQ(readout(tiny::kBeats), 4.0);
   options.transport.reset();

@@ -44,11 +44,11 @@ TEST_P(GainAutomation, EachPointLandsOnItsFrame) {
   TempFolder folder;
   const Signal input = testSignal(2, 3000, kRate, 7);
   writeAudio(folder / "in.wav", input, kRate);
-  std::string spec = "Gain=";
+  std::string lane = "Gain=";
   for (const GainPoint& p : c.points)
-    spec += (spec.back() == '=' ? "" : ",") + seconds(p.frame) + ":" + std::to_string(p.db);
+    lane += (lane.back() == '=' ? "" : ",") + seconds(p.frame) + ":" + std::to_string(p.db);
   const ToolRun run = runTool(folder, {"--module", gainDelayModulePath(), "--block",
-                                       std::to_string(c.block), "--automate", spec, "in.wav",
+                                       std::to_string(c.block), "--automate", lane, "in.wav",
                                        "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
 

@@ -104,28 +104,28 @@ clapabi::EventMidi makeMidi(std::uint32_t time, std::uint16_t port, std::uint8_t
   return e;
 }
 
-clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& spec) {
+clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& wanted) {
   clapabi::EventTransport e{};
   e.header = header(sizeof(e), time, clapabi::kEventTransport);
-  if (spec.tempo) {
+  if (wanted.tempo) {
     e.flags |= clapabi::kTransportHasTempo;
-    e.tempo = *spec.tempo;
+    e.tempo = *wanted.tempo;
   }
-  if (spec.beats) {
+  if (wanted.beats) {
     e.flags |= clapabi::kTransportHasBeatsTimeline;
-    e.songPosBeats = fixedPoint(*spec.beats);
-    e.barStart = fixedPoint(spec.barStartBeats);
+    e.songPosBeats = fixedPoint(*wanted.beats);
+    e.barStart = fixedPoint(wanted.barStartBeats);
   }
-  if (spec.seconds) {
+  if (wanted.seconds) {
     e.flags |= clapabi::kTransportHasSecondsTimeline;
-    e.songPosSeconds = static_cast<std::int64_t>(std::llround(*spec.seconds * clapabi::kSecTimeFactor));
+    e.songPosSeconds = static_cast<std::int64_t>(std::llround(*wanted.seconds * clapabi::kSecTimeFactor));
   }
-  if (spec.numerator) {
+  if (wanted.numerator) {
     e.flags |= clapabi::kTransportHasTimeSignature;
-    e.timeSigNumerator = *spec.numerator;
-    e.timeSigDenominator = spec.denominator;
+    e.timeSigNumerator = *wanted.numerator;
+    e.timeSigDenominator = wanted.denominator;
   }
-  if (spec.playing) e.flags |= clapabi::kTransportIsPlaying;
+  if (wanted.playing) e.flags |= clapabi::kTransportIsPlaying;
   return e;
 }
 

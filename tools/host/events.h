@@ -35,7 +35,7 @@ struct TransportSpec {
   std::optional<std::uint16_t> numerator = 4;  // time signature, with denominator
   std::uint16_t denominator = 4;
 };
-clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& spec);
+clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& wanted);
 
 // The record size the standard fixes for a core event type, 0 for a type
 // this host does not know.

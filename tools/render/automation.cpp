@@ -23,19 +23,19 @@ double readSeconds(const std::string& text, const std::string& option) {
 }  // namespace
 
 std::vector<ParamChange> readAutomation(const PluginSession& session,
-                                        const std::vector<std::string>& specs, double sampleRate) {
+                                        const std::vector<std::string>& lanes, double sampleRate) {
   std::vector<ParamChange> changes;
-  for (const std::string& spec : specs) {
-    const std::string option = "--automate " + spec;
-    const std::size_t eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
+  for (const std::string& lane : lanes) {
+    const std::string option = "--automate " + lane;
+    const std::size_t eq = lane.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == lane.size())
       throw RenderError(option + ": write KEY=T:V,T:V,... (T in seconds)");
-    const ParamRef param = findParam(session, spec.substr(0, eq));
+    const ParamRef param = findParam(session, lane.substr(0, eq));
     std::size_t start = eq + 1;
-    while (start <= spec.size()) {
-      std::size_t comma = spec.find(',', start);
-      if (comma == std::string::npos) comma = spec.size();
-      const std::string point = spec.substr(start, comma - start);
+    while (start <= lane.size()) {
+      std::size_t comma = lane.find(',', start);
+      if (comma == std::string::npos) comma = lane.size();
+      const std::string point = lane.substr(start, comma - start);
       const std::size_t colon = point.find(':');
       if (colon == std::string::npos)
         throw RenderError(option + ": " + quoted(point) + " is not a point T:V");

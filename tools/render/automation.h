@@ -24,6 +24,6 @@ struct ParamChange {
 // ordered by frame; changes at one frame keep the order they were given in.
 // Throws RenderError for a malformed text, an unknown key or a bad value.
 std::vector<ParamChange> readAutomation(const PluginSession& session,
-                                        const std::vector<std::string>& specs, double sampleRate);
+                                        const std::vector<std::string>& lanes, double sampleRate);
 
 }  // namespace render
