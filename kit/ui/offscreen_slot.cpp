@@ -38,6 +38,11 @@ void OffscreenSlot::unbind() {
   vg::Framebuffer::bindFramebuffer(*defaultFramebuffer_);
 }
 
+void OffscreenSlot::copyToDefault() {
+  rememberDefault();
+  if (framebuffer_) framebuffer_->copyTo(*defaultFramebuffer_);
+}
+
 std::optional<int> OffscreenSlot::image() const {
   if (!framebuffer_) return std::nullopt;
   return framebuffer_->image();

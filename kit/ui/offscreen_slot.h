@@ -29,6 +29,9 @@ class OffscreenSlot {
   void bind();
   // Back to the framebuffer that was bound when this slot was first used.
   void unbind();
+  // Copies the picture pixel for pixel into the framebuffer that was bound
+  // at first use, and leaves that one bound. Nothing while the slot is empty.
+  void copyToDefault();
   // The colour image for an image pattern; none while the slot is empty.
   std::optional<int> image() const;
   // Deletes the framebuffer and its image; the slot becomes empty.

@@ -233,6 +233,8 @@ void View::relayout(float width, float height) {
   hovered_ = nullptr;
   for (auto& widget : widgets_) widget.reset();
   widgets_.clear();
+  live_.clear();
+  liveBefore_.clear();
   width_ = width;
   height_ = height;
   nextSlot_ = 0;
@@ -253,19 +255,45 @@ void View::prepare(vg::Context& ctx, float scale, double dt) {
   for (std::size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->prepare(ctx, scale, dt);
 }
 
-void View::draw(vg::Context& ctx, double dt) {
-  ctx.beginPath();
-  ctx.rect(0, 0, width_, height_);
-  ctx.fillColor(colour(palette::kBackground));
-  ctx.fill();
+bool View::splitLayers() {
+  live_.swap(liveBefore_);
+  live_.assign(widgets_.size(), 0);
+  // A widget's anti-aliased edges and strokes centred on its border reach a
+  // little past its rectangle; anything within this margin counts as near.
+  constexpr float kMargin = 2;
+  const auto near = [](const Widget& a, const Widget& b) {
+    return a.x - kMargin < b.x + b.width && b.x - kMargin < a.x + a.width &&
+           a.y - kMargin < b.y + b.height && b.y - kMargin < a.y + a.height;
+  };
+  bool any = false;
+  for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    const Widget& w = *widgets_[i];
+    bool live = w.animating();
+    any = any || live;
+    for (std::size_t j = 0; j < i && !live; ++j) live = live_[j] != 0 && near(*widgets_[j], w);
+    live_[i] = live ? 1 : 0;
+  }
+  layersMoved_ = live_ != liveBefore_;
+  return any;
+}
+
+void View::draw(vg::Context& ctx, double dt, Layer layer) {
+  if (layer != Layer::Live) {
+    ctx.beginPath();
+    ctx.rect(0, 0, width_, height_);
+    ctx.fillColor(colour(palette::kBackground));
+    ctx.fill();
+  }
 
   for (std::size_t i = 0; i < widgets_.size(); ++i) {
+    if (layer != Layer::All && (layer == Layer::Live) != drawnLive(i)) continue;
     Widget& w = *widgets_[i];
     w.advance(dt);
     ctx.save();
     w.draw(ctx);
     ctx.restore();
   }
+  if (layer == Layer::Still) return;
   if (helpMode_) {
     ctx.save();
     drawHelpOverlay(ctx, *this);

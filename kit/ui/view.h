@@ -28,6 +28,15 @@ namespace kit::ui {
 
 class MenuPopup;
 
+// Which part of a frame View::draw draws. A frame in which only animating
+// widgets change can take everything else from a picture kept from an
+// earlier frame (the still layer) and draw only the live layer over it.
+enum class Layer {
+  All,    // background, every widget, help overlay, menu
+  Still,  // background and every widget that is not live
+  Live,   // the live widgets, help overlay, menu
+};
+
 // The plug-in's texts that the help panel shows when no widget is pointed.
 struct ViewTexts {
   std::string name;
@@ -126,8 +135,19 @@ class View {
   // Every widget's offscreen drawing, in list order, before the window sets
   // up its own framebuffer.
   void prepare(vg::Context& ctx, float scale, double dt);
-  // Background, widgets in order, the help overlay, the menu on top.
-  void draw(vg::Context& ctx, double dt);
+  // Decides the layers for this frame: live are the animating widgets and
+  // every widget after one that comes near it (it is drawn over it), so
+  // that the still layer under the live one gives the very picture of
+  // drawing everything in order. False when no widget animates.
+  bool splitLayers();
+  // Whether the last splitLayers put this widget of the list in the live layer.
+  bool drawnLive(std::size_t index) const { return index < live_.size() && live_[index] != 0; }
+  // Whether the last splitLayers moved any widget from one layer to the
+  // other (a still layer drawn before then lacks it or holds it wrongly).
+  bool layersMoved() const { return layersMoved_; }
+  // Background, widgets in order, the help overlay, the menu on top; of a
+  // layer, only its part. Each widget advances right before it is drawn.
+  void draw(vg::Context& ctx, double dt, Layer layer = Layer::All);
 
  private:
   void endEntry(bool commit);
@@ -138,6 +158,11 @@ class View {
   float height_;
   std::vector<std::unique_ptr<Widget>> widgets_;
   std::vector<std::unique_ptr<OffscreenSlot>> slots_;  // boxed: widgets keep references
+  // Per widget, from splitLayers, and the split before it; kept to reuse
+  // their storage.
+  std::vector<char> live_;
+  std::vector<char> liveBefore_;
+  bool layersMoved_ = true;
   std::size_t nextSlot_ = 0;
   Widget* captured_ = nullptr;
   Widget* hovered_ = nullptr;

@@ -3,6 +3,7 @@
 set(KIT_UI_VIEW_SOURCES
   view.cpp
   offscreen_slot.cpp
+  still_layer.cpp
   help_overlay.cpp
   chrome.cpp
   menu_builder.cpp

@@ -143,13 +143,20 @@ void Window::tick() {
   }
   if (!realised_ || !native_->visible()) return;
   const bool animate = view_.isAnimating() && tickCount_ % pacer_.ticksPerFrame() == 0;
-  if (dirty_ || framesFolder_ || animate || valuesChanged()) native_->postRedisplay();
+  if (framesFolder_ || animate || changedSinceFrame()) native_->postRedisplay();
 }
 
 void Window::rebuild(float width, float height) {
   view_.relayout(width, height);
   layoutRevision_ = buildChrome(plugin_, view_, browser_);
   dirty_ = true;
+}
+
+bool Window::changedSinceFrame() const { return dirty_ || valuesChanged() || looksChanged(); }
+
+bool Window::looksChanged() const {
+  return plugin_.currentPresetName() != lastLooks_.presetName ||
+         plugin_.themeName() != lastLooks_.themeName || plugin_.showingB() != lastLooks_.showingB;
 }
 
 bool Window::valuesChanged() const {
@@ -193,6 +200,7 @@ void Window::onEvent(const native::Event& event) {
       break;
     case EventType::Unrealise:
       view_.releaseOffscreen();
+      still_.release();
       nvg_.reset();
       break;
     case EventType::Exposed:
@@ -308,9 +316,12 @@ void Window::returnFocusIfDone() {
 // ---- frames ----------------------------------------------------------------
 
 void Window::drawFrame() {
+  const bool changed = changedSinceFrame();
   dirty_ = false;
   const ParamStore& params = plugin_.params();
   for (std::size_t i = 0; i < lastValues_.size(); ++i) lastValues_[i] = params.valueAt(i);
+  if (looksChanged())
+    lastLooks_ = {plugin_.currentPresetName(), std::string(plugin_.themeName()), plugin_.showingB()};
 
   const double start = native_->time();
   const double dt = pacer_.beginFrame(start, framesFolder_.has_value());
@@ -323,13 +334,18 @@ void Window::drawFrame() {
   const float scale = static_cast<float>(scale_);
   if (nvg_) view_.prepare(*nvg_, scale, dt);
 
-  glViewport(0, 0, static_cast<GLsizei>(widthPx()), static_cast<GLsizei>(heightPx()));
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  const int w = static_cast<int>(widthPx());
+  const int h = static_cast<int>(heightPx());
+  lastFrameLayered_ = nvg_ && still_.drawBelow(view_, *nvg_, w, h, scale, dt, changed);
+  if (!lastFrameLayered_) {
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
   if (!nvg_) return;
 
   nvg_->beginFrame(view_.width(), view_.height(), scale);
-  view_.draw(*nvg_, dt);
+  view_.draw(*nvg_, dt, lastFrameLayered_ ? Layer::Live : Layer::All);
   if (plugin_.resizable()) drawSizeGrip();
   // The native window presents the frame once this event handler returns.
   nvg_->endFrame();

@@ -17,6 +17,7 @@
 #include "kit/ui/click_rules.h"
 #include "kit/ui/frame_pacer.h"
 #include "kit/ui/presets/browser_state.h"
+#include "kit/ui/still_layer.h"
 #include "kit/ui/view.h"
 
 namespace native {
@@ -69,6 +70,10 @@ class Window final : public Editor {
   bool resizing() const { return resizing_; }
   bool focusTaken() const { return focusTaken_; }
   std::uint32_t frameCount() const { return frameCount_; }
+  // Frames that drew the still layer anew (the others that used it took it
+  // as it was), and whether the last frame was drawn in layers.
+  std::uint32_t stillFrameCount() const { return still_.redraws(); }
+  bool lastFrameLayered() const { return lastFrameLayered_; }
   std::uint32_t tickCount() const { return tickCount_; }
   const FramePacer& pacer() const { return pacer_; }
   const std::vector<double>& lastValues() const { return lastValues_; }
@@ -85,7 +90,11 @@ class Window final : public Editor {
   void drawFrame();
   void drawSizeGrip();
   void rebuild(float width, float height);
+  // Whether anything the widgets show may differ from the last frame:
+  // input, a parameter value, or a setting of the plug-in that is drawn.
+  bool changedSinceFrame() const;
   bool valuesChanged() const;
+  bool looksChanged() const;
   Point logical(const native::Event& event) const;
 
   // Members in the order of their meaning: owner, widgets, zoom, native side,
@@ -115,6 +124,18 @@ class Window final : public Editor {
   bool focusTaken_ = false;
   std::uint32_t tickCount_ = 0;
   std::vector<double> lastValues_;
+  // The plug-in's own settings that widgets show, as of the last frame.
+  struct Looks {
+    std::string presetName;
+    std::string themeName;
+    bool showingB = false;
+    bool operator==(const Looks&) const = default;
+  };
+  Looks lastLooks_;
+  // While something animates, the picture of everything that does not, kept
+  // between frames and drawn anew only when something in it may change.
+  StillLayer still_;
+  bool lastFrameLayered_ = false;
 };
 
 // The editor factory a product installs (Plugin::setEditorFactory).

@@ -68,6 +68,14 @@ void Framebuffer::bind() {
   glViewport(0, 0, width_, height_);
 }
 
+void Framebuffer::copyTo(unsigned name) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, name);
+}
+
 void Framebuffer::bindFramebuffer(unsigned name) { glBindFramebuffer(GL_FRAMEBUFFER, name); }
 
 unsigned Framebuffer::currentBinding() {

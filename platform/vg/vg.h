@@ -244,6 +244,10 @@ class Framebuffer {
   Framebuffer& operator=(const Framebuffer&) = delete;
 
   void bind();  // binds it and sets the viewport to its size
+  // Copies the colour pixels as they are, without filtering or blending,
+  // into the framebuffer of that GL name (0: the window's), at its origin.
+  // Leaves that framebuffer bound.
+  void copyTo(unsigned name) const;
   int image() const { return image_; }
   int width() const { return width_; }
   int height() const { return height_; }

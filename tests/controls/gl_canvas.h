@@ -39,6 +39,8 @@ class Canvas {
   void capture(const std::function<void(vg::Context&)>& render);
 
   Rgba at(int x, int y) const;
+  // Every pixel of the last frame, RGBA, rows top first.
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
   // The columns from the left whose pixels differ from the clear colour
