@@ -28,11 +28,12 @@ ctest --test-dir build/check -j "$jobs" --output-on-failure
 echo "== sanitizer build and tests"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF
 cmake --build build/sanitize -j "$jobs"
-# The leak checker stops every thread of a process at its exit; in programs
-# that ran the software GL driver its tracer now and then crashes on one of
-# the driver's threads. A test that fails that way passes when run again; a
-# real fault fails twice.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The leak checker stops every thread of a process at its exit, and its
+# tracer now and then crashes on one of the software GL driver's rasteriser
+# threads (a few runs in a hundred). The driver rasterises on the calling
+# thread when told to use none, which takes that away; a test that still
+# fails only that way passes when run again, while a real fault fails twice.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --repeat until-pass:2
 
 echo "== fuzzing"
