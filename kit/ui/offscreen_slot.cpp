@@ -21,6 +21,7 @@ bool OffscreenSlot::ensure(vg::Context& ctx, int width, int height) {
   if (!framebuffer_) return false;
   width_ = width;
   height_ = height;
+  untouched_ = true;
   framebuffer_->bind();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -30,7 +31,9 @@ bool OffscreenSlot::ensure(vg::Context& ctx, int width, int height) {
 
 void OffscreenSlot::bind() {
   rememberDefault();
-  if (framebuffer_) framebuffer_->bind();
+  if (!framebuffer_) return;
+  framebuffer_->bind();
+  untouched_ = false;
 }
 
 void OffscreenSlot::unbind() {

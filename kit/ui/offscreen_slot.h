@@ -27,6 +27,9 @@ class OffscreenSlot {
   bool ensure(vg::Context& ctx, int width, int height);
   // Draw into the slot: binds it and sets the viewport to its size.
   void bind();
+  // The image holds only the opaque black it was made with: it was not
+  // bound for drawing since.
+  bool untouched() const { return framebuffer_ != nullptr && untouched_; }
   // Back to the framebuffer that was bound when this slot was first used.
   void unbind();
   // Copies the picture pixel for pixel into the framebuffer that was bound
@@ -47,6 +50,7 @@ class OffscreenSlot {
   std::unique_ptr<vg::Framebuffer> framebuffer_;
   int width_ = 0;
   int height_ = 0;
+  bool untouched_ = false;
   std::optional<unsigned> defaultFramebuffer_;
 };
 

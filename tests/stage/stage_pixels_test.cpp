@@ -168,6 +168,49 @@ TEST_F(StagePixels, FreezeHoldsTracesTrailsAndTimers) {
   EXPECT_NEAR(surface.at(50, 50).r, 153, 2);
 }
 
+TEST_F(StagePixels, AnImageNoTraceDrawsIntoIsLeftAloneAndDrawsTheSamePixels) {
+  // A trace that draws nothing into the trails image, and says so.
+  struct NoTrails final : kit::ui::Trace {
+    void update(double) override {}
+    bool animating() const override { return true; }
+    void draw(vg::Context&, Rect, float) override {}
+    void drawTrail(vg::Context&, Rect, float) override {}
+    bool drawsTrails() const override { return false; }
+  };
+  // An area off the pixel grid, so that the box's edges are anti-aliased.
+  const Rect area{10.3f, 20.6f, 200.5f, 100.2f};
+  for (const float trails : {0.0f, 0.7f}) {
+    SCOPED_TRACE(trails);
+    plugin.setTrails(trails);
+    std::vector<Rgba> pictures[2];
+    double fadeTimes[2][8];
+    for (const bool saysSo : {false, true}) {
+      surface.view().relayout(kWidth, kHeight);
+      surface.view().releaseOffscreen();
+      Stage& s = makeStage(area);
+      if (saysSo)
+        s.emplaceTrace<NoTrails>();
+      else
+        s.emplaceTrace<PaintTrace>();  // draws nothing either, but may
+      for (int f = 0; f < 8; ++f) {
+        s.prepare(surface.ctx(), 1, 1.0 / 60);
+        fadeTimes[saysSo][f] = s.fadeTime();
+      }
+      EXPECT_EQ(s.trailsImage().untouched(), saysSo);
+      show();
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pictures[saysSo].push_back(surface.at(x, y));
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+      const Rgba a = pictures[0][i], b = pictures[1][i];
+      differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(fadeTimes[0][f], fadeTimes[1][f]) << "frame " << f;
+  }
+}
+
 TEST_F(StagePixels, TheTrailsImageFollowsTheZoomAndComesBackAfterARebuild) {
   Stage& s = makeStage({10, 20, 100.4f, 50.2f});
   s.prepare(surface.ctx(), 1.5f, 0.01);

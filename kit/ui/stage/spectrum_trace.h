@@ -45,6 +45,7 @@ class SpectrumTrace final : public Trace {
   void draw(vg::Context& context, Rect area, float glow) override;
   // The spectrum leaves nothing in the trails image.
   void drawTrail(vg::Context& /*context*/, Rect /*area*/, float /*glow*/) override {}
+  bool drawsTrails() const override { return false; }
 
   // The displayed level of every column in dB (-84 at first), and the level
   // of every bin of the last transform.

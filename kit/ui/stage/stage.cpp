@@ -37,6 +37,11 @@ std::optional<Help> Stage::describe() const {
   return Help{"Stage", "Shows what the plugin does to the sound as it happens."};
 }
 
+bool Stage::anyTraceDrawsTrails() const {
+  return std::any_of(traces_.begin(), traces_.end(),
+                     [](const std::unique_ptr<Trace>& t) { return t->drawsTrails(); });
+}
+
 bool Stage::anyTraceAnimating() const {
   return std::any_of(traces_.begin(), traces_.end(),
                      [](const std::unique_ptr<Trace>& t) { return t->animating(); });
@@ -55,11 +60,18 @@ void Stage::prepare(vg::Context& context, float scale, double dt) {
   keepAlive_ = moving ? static_cast<double>(trails) * kKeepAlivePerTrails
                       : std::max(0.0, keepAlive_ - dt);
 
-  trailsImage_.bind();
-  context.beginFrame(width, height, scale);
   fadeTime_ += dt;
   const float fade = trailsFade(trails, fadeTime_);
-  if (fade > 0 && fade >= kMinTrailsFade) {
+  const bool fading = fade > 0 && fade >= kMinTrailsFade;
+  // Black faded over black stays black: while the image holds only what it
+  // was made with and no trace adds to it, there is nothing to draw into it.
+  if (trailsImage_.untouched() && !anyTraceDrawsTrails()) {
+    if (fading) fadeTime_ = 0;
+    return;
+  }
+  trailsImage_.bind();
+  context.beginFrame(width, height, scale);
+  if (fading) {
     context.beginPath();
     context.rect(0, 0, width, height);
     context.fillColor(vg::rgbaf(0, 0, 0, fade));
@@ -81,7 +93,12 @@ void Stage::draw(vg::Context& context) {
 
   if (const std::optional<int> image = trailsImage_.image()) {
     roundedBox(context, area, kRadius);
-    context.fillPaint(context.imagePattern(x, y, width, height, 0, *image, 1));
+    // An untouched image is opaque black all over, which a plain fill draws
+    // pixel for pixel without reading the image.
+    if (trailsImage_.untouched())
+      context.fillColor(vg::rgbaf(0, 0, 0, 1));
+    else
+      context.fillPaint(context.imagePattern(x, y, width, height, 0, *image, 1));
     context.fill();
   }
 

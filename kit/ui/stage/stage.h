@@ -60,6 +60,7 @@ class Stage final : public Widget {
 
  private:
   bool anyTraceAnimating() const;
+  bool anyTraceDrawsTrails() const;
 
   OffscreenSlot& trailsImage_;
   Plugin& plugin_;

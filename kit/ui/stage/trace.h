@@ -26,6 +26,9 @@ class Trace {
   virtual void draw(vg::Context& context, Rect area, float glow) = 0;
   // Drawing that should linger: added to the stage's fading trails image.
   virtual void drawTrail(vg::Context& context, Rect area, float glow) = 0;
+  // False for a trace whose drawTrail never draws: while no trace draws,
+  // the stage leaves its trails image alone.
+  virtual bool drawsTrails() const { return true; }
 };
 
 }  // namespace kit::ui
