@@ -28,8 +28,6 @@ class StillLayer {
   // caller draws Layer::All on a cleared framebuffer.
   bool drawBelow(View& view, vg::Context& ctx, int widthPx, int heightPx, float scale, double dt,
                  bool changed);
-  // The next frame draws the still layer anew.
-  void invalidate() { valid_ = false; }
   // The GL context goes away: the image is deleted now.
   void release();
   // How often the still layer was drawn anew.

@@ -129,7 +129,6 @@ class Window final : public Editor {
     std::string presetName;
     std::string themeName;
     bool showingB = false;
-    bool operator==(const Looks&) const = default;
   };
   Looks lastLooks_;
   // While something animates, the picture of everything that does not, kept
