@@ -11,39 +11,19 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 
-#include "platform/window/gl.h"
-
+#include "bench/ui/frame_bench.h"
 #include "kit/ui/param_menu.h"
 #include "kit/ui/view.h"
 #include "kit/ui/window.h"
-#include "platform/window/window.h"
 #include "vexa/vexa.h"
-#if defined(BENCH_UI_PRIVATE_DISPLAY)
-#include "tests/window/window_test_support.h"
-#endif
 
 namespace {
 
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool haveDisplay() {
-#if defined(BENCH_UI_PRIVATE_DISPLAY)
-  return window_test::testDisplay() != nullptr;
-#else
-  return std::getenv("DISPLAY") != nullptr;
-#endif
-}
-
 // overlays: the help overlay and a context menu over the editor.
 void measureFrames(benchmark::State& state, bool overlays) {
-  if (!haveDisplay()) {
+  if (!bench_ui::haveDisplay()) {
     state.SkipWithError("no display");
     return;
   }
@@ -64,29 +44,17 @@ void measureFrames(benchmark::State& state, bool overlays) {
     view.setHelpMode(true);
     view.openMenu(kit::ui::paramMenu(plugin, plugin.paramTable()[0].id), {600, 300});
   }
-  native::Window& native = window.nativeWindow();
-  auto frame = [&] {
-    native.postRedisplay();
-    native.processEvents();
-    native.makeCurrent();
-    glFinish();
-  };
-  for (int i = 0; i < 10; ++i) frame();  // glyphs into the atlas, buffers grown
+  for (int i = 0; i < 10; ++i) bench_ui::drawOneFrame(window);  // glyphs into the atlas, buffers grown
 
   const std::uint32_t before = window.frameCount();
-  const double cpuBefore = processCpuSeconds();
-  for (auto _ : state) frame();
+  const double cpuBefore = bench_ui::processCpuSeconds();
+  for (auto _ : state) bench_ui::drawOneFrame(window);
   // The work of every thread, the GL driver's rasterisers included:
   // steadier than the real time on a busy machine.
   state.counters["all_threads_cpu_ms"] =
-      (processCpuSeconds() - cpuBefore) * 1e3 /
+      (bench_ui::processCpuSeconds() - cpuBefore) * 1e3 /
       static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  const auto frames = static_cast<double>(window.frameCount() - before);
-  if (frames < static_cast<double>(state.iterations())) state.SkipWithError("frames were not drawn");
-  state.counters["window_cost_ms"] = window.pacer().cost().value_or(0) * 1e3;
-  state.counters["ticks_per_frame"] = window.pacer().ticksPerFrame();
-  state.counters["width_px"] = window.widthPx();
-  state.counters["height_px"] = window.heightPx();
+  bench_ui::reportWindow(state, window, before);
 }
 
 void editorFrame(benchmark::State& state) { measureFrames(state, false); }

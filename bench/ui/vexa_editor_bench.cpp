@@ -10,18 +10,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
-#include "platform/window/gl.h"
-
+#include "bench/ui/frame_bench.h"
 #include "kit/ui/window.h"
-#include "platform/window/window.h"
 #include "tools/render/demo_music.h"
 #include "vexa/vexa.h"
-#if defined(BENCH_UI_PRIVATE_DISPLAY)
-#include "tests/window/window_test_support.h"
-#endif
 
 namespace {
 
@@ -29,20 +23,6 @@ constexpr double kRate = render::kDemoSampleRate;
 // One frame's worth of sound at 60 frames per second, in two blocks.
 constexpr std::uint32_t kBlock = 400;
 constexpr int kBlocksPerFrame = 2;
-
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-bool haveDisplay() {
-#if defined(BENCH_UI_PRIVATE_DISPLAY)
-  return window_test::testDisplay() != nullptr;
-#else
-  return std::getenv("DISPLAY") != nullptr;
-#endif
-}
 
 // The demo music, looping, through the plug-in as its host would play it.
 class Player {
@@ -73,7 +53,7 @@ class Player {
 };
 
 void vexaEditorPlaying(benchmark::State& state) {
-  if (!haveDisplay()) {
+  if (!bench_ui::haveDisplay()) {
     state.SkipWithError("no display");
     return;
   }
@@ -95,17 +75,10 @@ void vexaEditorPlaying(benchmark::State& state) {
     return;
   }
   window.show();
-  native::Window& native = window.nativeWindow();
-  auto frame = [&] {
-    native.postRedisplay();
-    native.processEvents();
-    native.makeCurrent();
-    glFinish();
-  };
   // The traces warm up, glyphs go into the atlas, buffers grow.
   for (int i = 0; i < 30; ++i) {
     player.play();
-    frame();
+    bench_ui::drawOneFrame(window);
   }
 
   const std::uint32_t before = window.frameCount();
@@ -114,20 +87,15 @@ void vexaEditorPlaying(benchmark::State& state) {
     state.PauseTiming();
     player.play();
     state.ResumeTiming();
-    const double cpu = processCpuSeconds();
-    frame();
-    frameCpu += processCpuSeconds() - cpu;
+    const double cpu = bench_ui::processCpuSeconds();
+    bench_ui::drawOneFrame(window);
+    frameCpu += bench_ui::processCpuSeconds() - cpu;
   }
   // The work of every thread of the frame, the GL driver's rasterisers
   // included: steadier than the real time on a busy machine.
   state.counters["all_threads_cpu_ms"] =
       frameCpu * 1e3 / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
-  const auto frames = static_cast<double>(window.frameCount() - before);
-  if (frames < static_cast<double>(state.iterations())) state.SkipWithError("frames were not drawn");
-  state.counters["window_cost_ms"] = window.pacer().cost().value_or(0) * 1e3;
-  state.counters["ticks_per_frame"] = window.pacer().ticksPerFrame();
-  state.counters["width_px"] = window.widthPx();
-  state.counters["height_px"] = window.heightPx();
+  bench_ui::reportWindow(state, window, before);
 }
 
 BENCHMARK(vexaEditorPlaying)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
