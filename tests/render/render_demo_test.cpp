@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <regex>
+#include <sstream>
 #include <tuple>
 
 #include "tests/render/case_name.h"
 #include "tests/render/render_harness.h"
 #include "tools/render/demo_music.h"
 #include "tools/render/demo_setting.h"
+#include "vexa/factory_presets.h"
 
 namespace render_test {
 namespace {
@@ -113,6 +115,41 @@ TEST(RenderDemo, TakesOtherSettingsAndBits) {
   const Signal processed =
       direct.run(slice(render::demoMusic(), 0, 48000), {}, render::kDemoSampleRate, 512, true);
   EXPECT_LE(largestDifference(file.channels, processed), 1.0 / 32768.0);
+}
+
+// One row for each factory preset and one for the demo's setting, whose
+// figures are those the demo's own summary gives.
+TEST(RenderSurvey, TellsWhatEachFactoryPresetAddsToTheDemoMusic) {
+  TempFolder folder;
+  const ToolRun survey = runTool(folder, {"--survey"});
+  ASSERT_EQ(survey.status, 0) << survey.err;
+  EXPECT_EQ(folderNames(folder.path()), (std::set<std::string>{"presets"}));
+  std::istringstream lines(survey.out);
+  std::string title, header;
+  std::getline(lines, title);
+  std::getline(lines, header);
+  EXPECT_EQ(title.rfind("What each factory preset adds to the demo music (RMS -21.09 dBFS", 0), 0u)
+      << title;
+  const std::regex row(R"((.+?)  +(\S+)  +(-[0-9.]+ dBFS)  +(-[0-9.]+ dBFS)  +([0-9.]+ dB))");
+  std::vector<std::string> names;
+  std::smatch cells, demoRow;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(std::regex_match(line, cells, row)) << line;
+    names.push_back(cells[1]);
+    if (cells[2] == "(--demo)") demoRow = cells;
+  }
+  std::vector<std::string> expected;
+  for (const kit::FactoryPreset& p : vexa::factoryPresets()) expected.emplace_back(p.name);
+  expected.push_back(std::string(render::kDemoPreset) + " with band1_amount=100");
+  EXPECT_EQ(names, expected);
+
+  const ToolRun demo = runTool(folder, {"--demo", "d"});
+  ASSERT_EQ(demo.status, 0) << demo.err;
+  ASSERT_FALSE(demoRow.empty());
+  EXPECT_NE(demo.out.find("added    peak " + demoRow[3].str() + "   RMS " + demoRow[4].str() +
+                          "  (" + demoRow[5].str() + " below the music)"),
+            std::string::npos)
+      << demo.out << survey.out;
 }
 
 struct ProgressCase {
