@@ -132,11 +132,12 @@ TEST(RenderSurvey, TellsWhatEachFactoryPresetAddsToTheDemoMusic) {
       << title;
   const std::regex row(R"((.+?)  +(\S+)  +(-[0-9.]+ dBFS)  +(-[0-9.]+ dBFS)  +([0-9.]+ dB))");
   std::vector<std::string> names;
-  std::smatch cells, demoRow;
+  std::vector<std::string> demoRow;  // its cells
   for (std::string line; std::getline(lines, line);) {
+    std::smatch cells;
     ASSERT_TRUE(std::regex_match(line, cells, row)) << line;
     names.push_back(cells[1]);
-    if (cells[2] == "(--demo)") demoRow = cells;
+    if (cells[2] == "(--demo)") demoRow.assign(cells.begin(), cells.end());
   }
   std::vector<std::string> expected;
   for (const kit::FactoryPreset& p : vexa::factoryPresets()) expected.emplace_back(p.name);
@@ -146,8 +147,8 @@ TEST(RenderSurvey, TellsWhatEachFactoryPresetAddsToTheDemoMusic) {
   const ToolRun demo = runTool(folder, {"--demo", "d"});
   ASSERT_EQ(demo.status, 0) << demo.err;
   ASSERT_FALSE(demoRow.empty());
-  EXPECT_NE(demo.out.find("added    peak " + demoRow[3].str() + "   RMS " + demoRow[4].str() +
-                          "  (" + demoRow[5].str() + " below the music)"),
+  EXPECT_NE(demo.out.find("added    peak " + demoRow[3] + "   RMS " + demoRow[4] + "  (" +
+                          demoRow[5] + " below the music)"),
             std::string::npos)
       << demo.out << survey.out;
 }
