@@ -15,7 +15,9 @@ bool activate(const clapabi::Plugin* p, double sampleRate, std::uint32_t, std::u
   return plugin && plugin->hostActivate(sampleRate);
 }
 
-void deactivate(const clapabi::Plugin*) {}
+void deactivate(const clapabi::Plugin* p) {
+  if (Plugin* plugin = Plugin::from(p)) plugin->hostDeactivate();
+}
 
 bool startProcessing(const clapabi::Plugin*) { return true; }
 

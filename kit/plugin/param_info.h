@@ -35,6 +35,8 @@ struct ParamInfo {
   bool minusInfinity = false;
   std::string_view help;
   bool hidden = false;
+  // Where hosts list the parameter ("Band 1"); empty for the top level.
+  std::string_view module;
 
   // Toggle and Choice hold whole values only.
   bool stepped() const { return unit == Unit::Toggle || unit == Unit::Choice; }

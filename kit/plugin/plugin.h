@@ -124,7 +124,14 @@ class Plugin {
   double zoom() const { return zoom_; }
   // The editor size at zoom 1; zero width means "not stored" (use defaultSize).
   Size storedEditorSize() const { return editorSize_; }
-  void setStoredEditorSize(Size size) { editorSize_ = size; }
+  // Kept within the editor's limits; a zero width forgets the stored size.
+  void setStoredEditorSize(Size size);
+  // The largest editor at zoom 1: eight times the default size, and never
+  // more than the largest zoom can draw on a GL surface.
+  Size maximumEditorSize() const;
+  // A size at zoom 1 brought within the minimum and the maximum; what is no
+  // finite number becomes the default size's figure.
+  Size limitEditorSize(double width, double height) const;
   float glow() const { return glow_; }
   float trails() const { return trails_; }
   void setGlow(float level);
@@ -156,6 +163,7 @@ class Plugin {
 
   // ---- host-facing entry points (the CLAP glue calls these) ----
   bool hostActivate(double sampleRate);
+  void hostDeactivate();
   clapabi::ProcessStatus hostProcess(const clapabi::Process& process);
   void hostParamsFlush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out);
   std::uint32_t reportedLatency() const { return reportedLatency_; }
@@ -179,6 +187,9 @@ class Plugin {
   void rescanParams(std::uint32_t flags) const;
   void queueEvent(HostEventQueue::Kind kind, std::uint32_t id, double value = 0);
   void offerEditorSize(Size logical);
+  // Asks the host once per activation for a restart when the latency the
+  // product would report differs from the one reported (audio or main thread).
+  void applyRestartRule();
 
   // Process dispatch helpers (audio thread).
   void collectNotes(const clapabi::Process& process);
@@ -213,6 +224,9 @@ class Plugin {
   std::uint32_t timerId_ = clapabi::kInvalidId;
   double sampleRate_ = 48000.0;
   std::uint32_t reportedLatency_ = 0;
+  // The latency the host was last told of; it assumes none before that.
+  std::uint32_t toldLatency_ = 0;
+  std::atomic<bool> active_{false};
   std::atomic<bool> restartRequested_{false};
   PluginKind kind_ = PluginKind::Effect;
 

@@ -37,11 +37,39 @@ float snap(double value, const float (&levels)[N]) {
   return best;
 }
 
+// Pixels as the editor counts them; the limits keep every figure far below
+// what an unsigned 32-bit value holds.
 std::uint32_t roundPx(double v) {
-  return static_cast<std::uint32_t>(std::max(0.0, std::round(v)));
+  if (!(v > 0)) return 0;
+  return static_cast<std::uint32_t>(std::round(std::min(v, 1e9)));
+}
+
+constexpr double kMaxZoom = 3.0;
+constexpr double kMaxSurfacePixels = 16384.0;
+
+double limitFigure(double value, double low, double high, double fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return std::clamp(value, low, std::max(low, high));
 }
 
 }  // namespace
+
+Size Plugin::maximumEditorSize() const {
+  const Size d = defaultSize();
+  const double most = kMaxSurfacePixels / kMaxZoom;
+  return {static_cast<float>(std::min(8.0 * d.width, most)),
+          static_cast<float>(std::min(8.0 * d.height, most))};
+}
+
+Size Plugin::limitEditorSize(double width, double height) const {
+  const Size low = minimumSize(), high = maximumEditorSize(), d = defaultSize();
+  return {static_cast<float>(limitFigure(width, low.width, high.width, d.width)),
+          static_cast<float>(limitFigure(height, low.height, high.height, d.height))};
+}
+
+void Plugin::setStoredEditorSize(Size size) {
+  editorSize_ = size.width == 0 ? Size{} : limitEditorSize(size.width, size.height);
+}
 
 void Plugin::setGlow(float level) { glow_ = snap(level, kGlowLevels); }
 void Plugin::setTrails(float level) { trails_ = snap(level, kTrailLevels); }
@@ -113,16 +141,17 @@ void Plugin::applySettings(const std::vector<NumberEntry>& numbers,
   for (const TextEntry& t : texts)
     if (t.key == kPresetKey) currentPresetName_ = t.value;
 
-  Size pending = editorSize_.width > 0 ? editorSize_ : defaultSize();
+  const Size stored = editorSize_.width > 0 ? editorSize_ : defaultSize();
+  double width = stored.width, height = stored.height;
   bool sizeGiven = false;
   for (const NumberEntry& n : numbers) {
     if (n.key == kZoom) {
       setZoom(n.value);
     } else if (n.key == kWidth) {
-      pending.width = static_cast<float>(n.value);
+      width = n.value;
       sizeGiven = true;
     } else if (n.key == kHeight) {
-      pending.height = static_cast<float>(n.value);
+      height = n.value;
       sizeGiven = true;
     } else if (n.key == kGlow) {
       glow_ = snap(n.value, kGlowLevels);
@@ -131,8 +160,9 @@ void Plugin::applySettings(const std::vector<NumberEntry>& numbers,
     }
   }
   if (resizable() && sizeGiven) {
-    editorSize_ = pending;
-    offerEditorSize(pending);
+    // A project may hold any figure; the editor gets one it can draw.
+    editorSize_ = limitEditorSize(width, height);
+    offerEditorSize(editorSize_);
   }
   rescanParams(clapabi::kParamRescanValues);
 }

@@ -111,8 +111,11 @@ void Window::adjustSize(std::uint32_t& width, std::uint32_t& height) const {
     return;
   }
   const Size minimum = plugin_.minimumSize();
-  width = std::max(width, toPixels(minimum.width * scale_));
-  height = std::max(height, toPixels(minimum.height * scale_));
+  const Size maximum = plugin_.maximumEditorSize();
+  width = std::clamp(width, toPixels(minimum.width * scale_),
+                     std::max(toPixels(minimum.width * scale_), toPixels(maximum.width * scale_)));
+  height = std::clamp(height, toPixels(minimum.height * scale_),
+                      std::max(toPixels(minimum.height * scale_), toPixels(maximum.height * scale_)));
 }
 
 bool Window::setSize(std::uint32_t width, std::uint32_t height) {
