@@ -8,7 +8,7 @@ namespace kit {
 
 class Plugin;
 
-const void* findExtension(const Plugin& plugin, const char* id);
+const void* findExtension(const Plugin& plugin, const char* id) noexcept;
 
 const clapabi::PluginAudioPorts* audioPortsExtension();
 const clapabi::PluginNotePorts* notePortsExtension();
@@ -20,6 +20,6 @@ const clapabi::PluginGui* guiExtension();
 const clapabi::PluginTimerSupport* timerSupportExtension();
 
 // Copies at most capacity - 1 bytes and a terminating zero.
-void copyText(char* out, std::size_t capacity, const char* text, std::size_t length);
+void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept;
 
 }  // namespace kit

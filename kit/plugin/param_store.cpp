@@ -1,5 +1,6 @@
 #include "kit/plugin/param_store.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -23,6 +24,15 @@ bool ParamStore::setValue(std::uint32_t id, double x) {
   values_[static_cast<std::size_t>(row - table_.data())].store(row->clamp(x),
                                                                 std::memory_order_relaxed);
   return true;
+}
+
+void ParamStore::assignFrom(const ParamStore& other) noexcept {
+  const std::size_t n = std::min(table_.size(), other.table_.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = other.values_[i].load(std::memory_order_relaxed);
+    if (values_[i].load(std::memory_order_relaxed) != v)
+      values_[i].store(v, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace kit

@@ -31,6 +31,11 @@ class ParamStore {
     return index < table_.size() ? values_[index].load(std::memory_order_relaxed) : 0.0;
   }
 
+  // Takes every value of a store over the same table; values that are
+  // already equal are not written, so a concurrent writer of another value
+  // keeps its value.
+  void assignFrom(const ParamStore& other) noexcept;
+
   const ParamInfo* find(std::uint32_t id) const { return findParam(table_, id); }
   ParamTable table() const { return table_; }
   std::size_t size() const { return table_.size(); }

@@ -111,7 +111,6 @@ class Plugin {
   // ---- saved state, settings and presets ----
   std::string saveStateText() const;
   bool loadStateText(std::string_view text);
-  void applySettings(const std::vector<NumberEntry>& numbers, const std::vector<TextEntry>& texts);
   void setZoom(double zoom);
   std::string presetText() const;
   std::vector<std::string> presetNames() const;
@@ -181,6 +180,25 @@ class Plugin {
   Snapshot captureSnapshot(const Snapshot* reference) const;
   void restoreSnapshot(const Snapshot& s, const Snapshot& current);
   void dropPending();
+  // Closes a change that could not be completed, recording no step.
+  void abandonChange() noexcept;
+
+  // The editor and framework settings of a state or preset, made before
+  // anything changes; commitSettings exchanges them with the members.
+  struct StagedSettings {
+    std::string presetName;
+    double zoom = 1.0;
+    float glow = 0.5f, trails = 0.2f;
+    Size editorSize{};
+    bool zoomGiven = false, sizeGiven = false;
+  };
+  StagedSettings stageSettings(const std::vector<NumberEntry>& numbers,
+                               const std::vector<TextEntry>& texts) const;
+  void commitSettings(StagedSettings& settings) noexcept;
+  // Tells the editor and the host of settings just committed.
+  void announceSettings(const StagedSettings& settings);
+  static double limitZoom(double zoom);
+  void showZoom();
   void randomStep(void (Plugin::*operation)(std::uint32_t));
 
   void requestFlush() const;
