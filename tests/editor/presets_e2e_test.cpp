@@ -25,6 +25,7 @@
 #include "tests/editor/clipboard_owner.h"
 #include "tests/editor/editor_session.h"
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
@@ -434,6 +435,41 @@ TEST_F(PresetsE2eTest, SaveFromTheBarWithAPastedName) {
     EXPECT_TRUE(fs::exists(userFolder() / (c.saved + ".txt"))) << c.what;
     EXPECT_GE(owner.requests(), 1) << c.what << ": the clipboard was asked";
   }
+}
+
+// A save into a folder the user may not write says so in the name box for
+// a moment and then shows the name again; nothing else changes.
+TEST_F(PresetsE2eTest, ASaveThatFailsSaysSoAndKeepsEverything) {
+  openEditor();
+  click(centre(bar().forward));
+  ASSERT_TRUE(presetBecomes("Warm Body"));
+  fs::create_directories(userFolder());
+  fs::permissions(userFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+
+  // The name box's text, sampled.
+  const Rect text{bar().name.x + 8, bar().name.y + 10, 100, 12};
+  const auto nameBox = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (float y = text.y; y < text.y + text.height; y += 2)
+      for (float x = text.x; x < text.x + text.width; x += 2)
+        pixels.push_back(session->pixel(static_cast<int>(x), static_cast<int>(y)));
+    return pixels;
+  };
+  session->moveTo(600, 300);  // away from the bar: no hovered button
+  session->ticks(2);
+  const std::vector<std::uint32_t> named = nameBox();
+  const std::string before = state();
+
+  click(centre(bar().save));
+  session->typeText("Mine");
+  press(XK_Return);
+  session->moveTo(600, 300);
+  EXPECT_TRUE(session->ticksUntil([&] { return nameBox() != named; }, 20)) << "a notice shows";
+  EXPECT_TRUE(session->ticksUntil([&] { return nameBox() == named; }, 1000)) << "the name again";
+  EXPECT_EQ(state(), before) << "the setting and the name stay";
+  EXPECT_TRUE(folderNames().empty()) << "nothing written";
 }
 
 TEST_F(PresetsE2eTest, TheBarsArrowsStepThroughEveryPresetAndWrapAround) {

@@ -12,6 +12,7 @@
 #include "kit/presets/file_lock.h"
 #include "kit/presets/preset_store.h"
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
 
 namespace kit {
@@ -209,7 +210,8 @@ TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
 }
 
 TEST_F(FavouritesTest, ReadOnlyFolderKeepsTheOldList) {
-  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
   writeList("old\n");
   PresetStore store(folder_);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

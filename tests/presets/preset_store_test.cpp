@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
 
 namespace kit {
@@ -138,7 +139,8 @@ TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
 }
 
 TEST_F(PresetStoreTest, SaveIntoAReadOnlyFolderKeepsTheOldPreset) {
-  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
   PresetStore store(folder_);
   ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
