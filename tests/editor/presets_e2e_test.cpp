@@ -154,9 +154,9 @@ class PresetsE2eTest : public ::testing::Test {
   }
   double param(std::uint32_t id) const { return session->instance->paramValue(id).value_or(-1); }
 
-  // Two quick presses within 4 units make a double click, which the bar
-  // and the browser do not take as a second click; a person clicking
-  // twice moves a little, and so do these clicks, by 3 units to either side.
+  // A person clicking twice moves a little, and so do these clicks, by 3
+  // units to either side: far enough that no two make a double click (fast
+  // clicks in place have tests of their own).
   void click(Point p) {
     nudge = -nudge;
     session->click(p.x + nudge, p.y);
