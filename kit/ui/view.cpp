@@ -107,7 +107,7 @@ void View::pointerDown(Point p, bool fine, bool isDouble) {
     return;
   }
   w->pressed = true;
-  if (isDouble)
+  if (isDouble && w->takesDoubleClick(p))
     w->doubleClick();
   else
     w->mouseDown(p, fine);

@@ -94,7 +94,8 @@ class Widget {
   virtual void drag(Point /*p*/, bool /*fine*/) {}
   // The capture ends.
   virtual void mouseUp() {}
-  // A double click that does not start a text entry.
+  // A double click that does not start a text entry, on a widget whose
+  // takesDoubleClick holds there.
   virtual void doubleClick() {}
   // Wheel over the widget: delta in notches, positive away from the user.
   virtual void wheel(float /*delta*/, bool /*fine*/) {}
@@ -110,6 +111,11 @@ class Widget {
   // The widget wants the navigation keys (and the keyboard focus) now.
   virtual bool ownsKeys() const { return false; }
   virtual void keyDown(Key /*key*/) {}
+  // Whether a double click here means something of its own (a reset, say)
+  // and goes to doubleClick. Everywhere else the second press of a double
+  // click is an ordinary mouseDown: fast clicks on a button or a switch
+  // each count.
+  virtual bool takesDoubleClick(Point /*p*/) const { return false; }
 
   Rect rect() const { return {x, y, width, height}; }
   bool contains(Point p) const { return rect().contains(p); }

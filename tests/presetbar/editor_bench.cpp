@@ -34,9 +34,9 @@ void Bench::click(kit::ui::Point p) {
 
 void Bench::move(kit::ui::Point p) { view.pointerMove(p, false); }
 
-void Bench::frame() {
+void Bench::frame(double dt) {
   measuring_->beginFrame(view.width(), view.height(), 1);
-  view.draw(*measuring_, 1.0 / 60);
+  view.draw(*measuring_, dt);
   measuring_->endFrame();
 }
 

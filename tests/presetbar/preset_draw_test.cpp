@@ -99,6 +99,20 @@ TEST_F(PresetDrawing, TheNameInTheAccentNoPresetInGrey) {
   EXPECT_GT(warmth(text), 60);
 }
 
+TEST_F(PresetDrawing, AFailedSaveShowsABrightNoticeThenTheNameAgain) {
+  const Rect text{276, 16, 80, 16};
+  ASSERT_TRUE(bench.product.loadPreset("Glass"));
+  bench.click(centre(bench.bar().layout().save));
+  bench.type("??");
+  bench.key(Key::Enter);
+  draw();
+  EXPECT_LT(warmth(text), 25) << "not in the accent of a name";
+  EXPECT_GT(brightest(text).r, 200) << "in bright ink";
+  bench.frame(kit::ui::PresetBar::kNotSavedSeconds);
+  draw();
+  EXPECT_GT(warmth(text), 60) << "the name is back";
+}
+
 TEST_F(PresetDrawing, TheTrianglePointsDownWhileClosedAndUpWhileOpen) {
   const Rect name = bench.bar().layout().name;
   const float cx = name.x + name.width - 12;  // 604; the triangle spans y 22..26
