@@ -1,7 +1,7 @@
 // Vexa's mark: two four-pointed sparkles.
 #pragma once
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 
 namespace vexa {
 

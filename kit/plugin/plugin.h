@@ -15,8 +15,8 @@
 
 #include <clapabi/clapabi.h>
 
-#include "kit/glyph/path_op.h"
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
+#include "kit/base/path_op.h"
 #include "kit/plugin/edit_history.h"
 #include "kit/plugin/editor.h"
 #include "kit/plugin/host_event_queue.h"

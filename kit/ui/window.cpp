@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
 #include "kit/plugin/plugin.h"
 #include "kit/presets/clipboard.h"
 #include "kit/shot/frame_shot.h"

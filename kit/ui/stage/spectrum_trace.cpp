@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
 #include "kit/ui/draw_helpers.h"
 #include "kit/ui/stage/frequency_axis.h"
 #include "kit/ui/theme.h"
