@@ -2,7 +2,7 @@
 // the saved state, the engine and the editor know.
 #pragma once
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 namespace vexa {
 

@@ -20,13 +20,13 @@
 #include "kit/plugin/edit_history.h"
 #include "kit/plugin/editor.h"
 #include "kit/plugin/host_event_queue.h"
-#include "kit/plugin/param_info.h"
-#include "kit/plugin/param_store.h"
 #include "kit/plugin/process_context.h"
 #include "kit/plugin/snapshot.h"
-#include "kit/plugin/state_text.h"
 #include "kit/presets/factory_preset.h"
 #include "kit/presets/preset_store.h"
+#include "kit/values/param_info.h"
+#include "kit/values/param_store.h"
+#include "kit/values/state_text.h"
 
 namespace kit::ui {
 class View;

@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "vexa/factory_presets.h"
 #include "vexa/param_table.h"
 

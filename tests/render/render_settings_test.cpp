@@ -6,9 +6,9 @@
 #include <regex>
 #include <sstream>
 
-#include "kit/plugin/param_info.h"
-#include "tests/render/gain_delay_module.h"
+#include "kit/values/param_info.h"
 #include "tests/render/case_name.h"
+#include "tests/render/gain_delay_module.h"
 #include "tests/render/render_harness.h"
 #include "vexa/factory_presets.h"
 #include "vexa/param_ids.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/plugin/param_store.h"
+#include "kit/values/param_store.h"
 
 namespace kit {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <system_error>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 namespace kit {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 namespace kit {
 
