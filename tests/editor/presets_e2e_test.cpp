@@ -28,8 +28,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
 
 namespace editor_test {
 namespace {

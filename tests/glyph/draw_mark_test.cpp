@@ -9,7 +9,7 @@
 #include "kit/glyph/mark_image.h"
 #include "kit/ui/theme.h"
 #include "tests/controls/gl_canvas.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "vexa/editor_layout.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 #include "vexa/vexa.h"
 
 namespace {

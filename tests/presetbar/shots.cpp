@@ -14,7 +14,7 @@
 #include "tests/controls/gl_canvas.h"
 #include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
 // The encoder lives in this file alone; a system header, so its warnings

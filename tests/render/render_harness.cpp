@@ -18,8 +18,8 @@
 #include <system_error>
 
 #include "kit/values/param_info.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_table.h"
 
 namespace render_test {
 

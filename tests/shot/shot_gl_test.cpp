@@ -14,7 +14,7 @@
 #include "platform/window/offscreen_gl.h"
 #include "tests/shot/shot_image.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

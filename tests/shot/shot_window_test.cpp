@@ -21,7 +21,7 @@
 #include "platform/window/window.h"
 #include "tests/shot/shot_image.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
 namespace {

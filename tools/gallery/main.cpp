@@ -15,7 +15,7 @@
 #include "platform/window/offscreen_gl.h"
 #include "tools/gallery/gallery_frame.h"
 #include "tools/gallery/png_file.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

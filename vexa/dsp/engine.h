@@ -12,7 +12,7 @@
 #include "vexa/dsp/band.h"
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/output_stage.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace vexa::dsp {
 

@@ -1,8 +1,8 @@
-#include "vexa/param_table.h"
+#include "vexa/tables/param_table.h"
 
 #include <array>
 
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace vexa {
 namespace {

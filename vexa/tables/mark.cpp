@@ -1,4 +1,4 @@
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 #include <array>
 

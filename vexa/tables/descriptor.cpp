@@ -1,4 +1,4 @@
-#include "vexa/descriptor.h"
+#include "vexa/tables/descriptor.h"
 
 namespace vexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "vexa/factory_presets.h"
+#include "vexa/tables/factory_presets.h"
 
 #include <array>
 #include <charconv>
