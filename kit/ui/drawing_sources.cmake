@@ -1,14 +1,3 @@
-# The drawing side of the editor framework.
-#
-# kit_draw: the theme, the font roles and the drawing helpers. A library of
-# its own so that the marks (kit_glyph) can draw with the helpers while the
-# controls in kit_ui draw marks, without a cycle between the two.
-add_library(kit_draw STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/theme.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/fonts_load.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/draw_helpers.cpp)
-target_link_libraries(kit_draw PUBLIC kit_flags vg PRIVATE kit_fonts)
-
 # The parameter controls and the header.
 set(KIT_UI_CONTROL_SOURCES
   controls/control.cpp

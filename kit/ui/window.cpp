@@ -9,6 +9,8 @@
 #include <string>
 
 #include "kit/base/brand.h"
+#include "kit/draw/fonts_load.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
 #include "kit/presets/clipboard.h"
 #include "kit/shot/frame_shot.h"
@@ -16,9 +18,7 @@
 #include "kit/shot/shot_variables.h"
 #include "kit/shot/statistics_line.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/fonts_load.h"
 #include "kit/ui/param_menu.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/window_keys.h"
 #include "platform/vg/vg.h"
 #include "platform/window/window.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/presets/browser_chips.h"
 #include "kit/ui/presets/browser_list.h"
 #include "kit/ui/presets/preset_bar.h"

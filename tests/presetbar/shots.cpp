@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/chrome.h"
 #include "kit/ui/presets/browser_state.h"
 #include "kit/ui/presets/preset_bar.h"
 #include "kit/ui/presets/preset_browser.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "tests/controls/gl_canvas.h"
 #include "tests/support/scoped_env.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "kit/base/signal_ring.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/stage/frequency_lines.h"
 #include "kit/ui/stage/spectrum_trace.h"
 #include "kit/ui/stage/stage.h"
 #include "kit/ui/stage/stage_controls.h"
-#include "kit/ui/theme.h"
 #include "tests/stage/band_product.h"
 #include "tests/stage/gl_surface.h"
 #include "tests/stage/ring_signals.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/ui/fonts_load.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/fonts_load.h"
+#include "kit/draw/theme.h"
 #include "platform/vg/vg.h"
 #include "platform/window/gl.h"
 #include "platform/window/offscreen_gl.h"

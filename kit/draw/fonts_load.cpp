@@ -1,4 +1,4 @@
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/fonts_load.h"
 
 #include "fonts/fonts.h"
 #include "platform/vg/vg.h"

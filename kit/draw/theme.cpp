@@ -1,4 +1,4 @@
-#include "kit/ui/theme.h"
+#include "kit/draw/theme.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "kit/ui/draw_helpers.h"
+#include "kit/draw/draw_helpers.h"
 
 #include <algorithm>
 
-#include "kit/ui/theme.h"
+#include "kit/draw/theme.h"
 
 namespace kit::ui {
 

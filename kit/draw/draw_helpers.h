@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/ui/widget.h"
+#include "kit/draw/geometry.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {
