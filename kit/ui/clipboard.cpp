@@ -1,4 +1,4 @@
-#include "kit/presets/clipboard.h"
+#include "kit/ui/clipboard.h"
 
 #include <chrono>
 
