@@ -4,8 +4,8 @@
 #include "kit/glyph/mark_glow.h"
 #include "kit/glyph/trace_path.h"
 #include "kit/glyph/vg_pen.h"
+#include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
-#include "platform/window/gl.h"
 
 namespace kit::glyph {
 

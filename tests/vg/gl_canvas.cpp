@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fonts/fonts.h"
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

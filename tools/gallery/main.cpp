@@ -10,8 +10,8 @@
 
 #include "kit/draw/fonts_load.h"
 #include "kit/draw/theme.h"
+#include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
-#include "platform/window/gl.h"
 #include "platform/window/offscreen_gl.h"
 #include "tools/gallery/gallery_frame.h"
 #include "tools/gallery/png_file.h"

@@ -13,7 +13,7 @@
 // Another GL header (GL/glx.h pulls one in) that came first has declared the
 // types without the function prototypes, and they cannot be added later.
 #if (defined(__gl_h_) || defined(__gl_glext_h_)) && !defined(GL_GLEXT_PROTOTYPES)
-#error "include platform/window/gl.h before any other GL header"
+#error "include platform/gl/gl.h before any other GL header"
 #endif
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
