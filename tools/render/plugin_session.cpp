@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "tools/render/render_error.h"
-#include "vexa/descriptor.h"
+#include "vexa/tables/descriptor.h"
 
 namespace render {
 
