@@ -8,8 +8,11 @@ namespace kit {
 
 class Plugin;
 
-const void* findExtension(const Plugin& plugin, const char* id);
+// Either thread: the answer depends on nothing that changes.
+const void* findExtension(const Plugin& plugin, const char* id) noexcept;
 
+// The tables. Their functions run on the main thread, except the params
+// flush (Plugin::hostParamsFlush says where that runs).
 const clapabi::PluginAudioPorts* audioPortsExtension();
 const clapabi::PluginNotePorts* notePortsExtension();
 const clapabi::PluginParams* paramsExtension();
@@ -20,6 +23,6 @@ const clapabi::PluginGui* guiExtension();
 const clapabi::PluginTimerSupport* timerSupportExtension();
 
 // Copies at most capacity - 1 bytes and a terminating zero.
-void copyText(char* out, std::size_t capacity, const char* text, std::size_t length);
+void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept;
 
 }  // namespace kit

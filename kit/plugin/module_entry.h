@@ -9,7 +9,8 @@ class Plugin;
 
 struct ModulePlugin {
   const clapabi::PluginDescriptor* descriptor;
-  // Constructs the product for a host and makes its product choices.
+  // Constructs the product for a host and makes its product choices. Main
+  // thread, from the factory's create.
   Plugin* (*create)(const clapabi::Host* host);
 };
 

@@ -109,11 +109,29 @@ bool Plugin::hostActivate(double sampleRate) {
   sampleRate_ = sampleRate;
   reportedLatency_ = latency();
   restartRequested_.store(false, std::memory_order_relaxed);
-  if (const auto* l = hostExtension<clapabi::HostLatency>(clapabi::kExtLatency)) {
-    if (l->changed) l->changed(host_);
+  active_.store(true, std::memory_order_relaxed);
+  // Only a real change is told: some hosts answer the notice by activating
+  // again from inside it, and a notice on every activation would then never
+  // end. What the host was told is settled before it hears, so such a nested
+  // activation finds nothing new to tell.
+  if (reportedLatency_ != toldLatency_) {
+    toldLatency_ = reportedLatency_;
+    if (const auto* l = hostExtension<clapabi::HostLatency>(clapabi::kExtLatency)) {
+      if (l->changed) l->changed(host_);
+    }
   }
   activate(sampleRate);
   return true;
+}
+
+void Plugin::hostDeactivate() { active_.store(false, std::memory_order_relaxed); }
+
+void Plugin::applyRestartRule() {
+  if (!active_.load(std::memory_order_relaxed)) return;
+  if (latency() != reportedLatency_ && host_ && host_->requestRestart &&
+      !restartRequested_.exchange(true, std::memory_order_relaxed)) {
+    host_->requestRestart(host_);
+  }
 }
 
 // ---- editor -------------------------------------------------------------
@@ -123,11 +141,16 @@ bool Plugin::openEditor() {
   if (!editorFactory_) return false;
   editor_ = editorFactory_(*this, zoom_);
   if (!editor_) return false;
-  if (const auto* t =
-          hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport)) {
-    clapabi::Id id = clapabi::kInvalidId;
-    if (t->registerTimer && t->registerTimer(host_, 16, &id)) timerId_ = id;
+  // The host's timer is the editor's only heartbeat: without it the window
+  // would open and never draw, so the host is told the editor cannot open.
+  const auto* t = hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport);
+  clapabi::Id id = clapabi::kInvalidId;
+  if (!t || !t->registerTimer || !t->registerTimer(host_, 16, &id) ||
+      id == clapabi::kInvalidId) {
+    editor_.reset();
+    return false;
   }
+  timerId_ = id;
   return true;
 }
 

@@ -44,16 +44,27 @@ void Plugin::restoreSnapshot(const Snapshot& s, const Snapshot& current) {
 
 void Plugin::dropPending() { pending_.reset(); }
 
+// Both keep the nesting and the pending snapshot as they were when taking
+// a snapshot or recording the step fails.
 void Plugin::beginChange() {
-  if (changeNesting_++ == 0) pending_ = captureSnapshot(nullptr);
+  if (changeNesting_ == 0) pending_ = captureSnapshot(nullptr);
+  ++changeNesting_;
 }
 
 void Plugin::endChange() {
   if (changeNesting_ == 0) return;
-  if (--changeNesting_ > 0 || !pending_) return;
+  if (changeNesting_ > 1 || !pending_) {
+    --changeNesting_;
+    return;
+  }
   const Snapshot now = captureSnapshot(&*pending_);
-  if (snapshotsDiffer(now, *pending_)) history_.record(std::move(*pending_));
+  if (snapshotsDiffer(now, *pending_)) history_.record(*pending_);
   pending_.reset();
+  changeNesting_ = 0;
+}
+
+void Plugin::abandonChange() noexcept {
+  if (changeNesting_ > 0 && --changeNesting_ == 0) pending_.reset();
 }
 
 void Plugin::finishChange() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/plugin/host_call.h"
 #include "kit/plugin/plugin.h"
 
 namespace kit {
@@ -37,11 +38,39 @@ float snap(double value, const float (&levels)[N]) {
   return best;
 }
 
+// Pixels as the editor counts them; the limits keep every figure far below
+// what an unsigned 32-bit value holds.
 std::uint32_t roundPx(double v) {
-  return static_cast<std::uint32_t>(std::max(0.0, std::round(v)));
+  if (!(v > 0)) return 0;
+  return static_cast<std::uint32_t>(std::round(std::min(v, 1e9)));
+}
+
+constexpr double kMaxZoom = 3.0;
+constexpr double kMaxSurfacePixels = 16384.0;
+
+double limitFigure(double value, double low, double high, double fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return std::clamp(value, low, std::max(low, high));
 }
 
 }  // namespace
+
+Size Plugin::maximumEditorSize() const {
+  const Size d = defaultSize();
+  const double most = kMaxSurfacePixels / kMaxZoom;
+  return {static_cast<float>(std::min(8.0 * d.width, most)),
+          static_cast<float>(std::min(8.0 * d.height, most))};
+}
+
+Size Plugin::limitEditorSize(double width, double height) const {
+  const Size low = minimumSize(), high = maximumEditorSize(), d = defaultSize();
+  return {static_cast<float>(limitFigure(width, low.width, high.width, d.width)),
+          static_cast<float>(limitFigure(height, low.height, high.height, d.height))};
+}
+
+void Plugin::setStoredEditorSize(Size size) {
+  editorSize_ = size.width == 0 ? Size{} : limitEditorSize(size.width, size.height);
+}
 
 void Plugin::setGlow(float level) { glow_ = snap(level, kGlowLevels); }
 void Plugin::setTrails(float level) { trails_ = snap(level, kTrailLevels); }
@@ -68,73 +97,117 @@ std::string Plugin::saveStateText() const {
   return writeStateText(params_, numbers, texts);
 }
 
+// Loading follows one order everywhere: first everything that can fail
+// (parsing, copies of texts, the other slot) is made on the side, then the
+// product reads its own entries, then the framework's members change by
+// moves and stores that cannot fail, and last the editor and the host hear
+// of it. A failure before the change leaves the setting as it was.
+
 bool Plugin::loadStateText(std::string_view text) {
+  ParamStore staged(params_.table());
+  staged.assignFrom(params_);
   std::vector<NumberEntry> numbers;
   std::vector<TextEntry> texts;
-  if (!readStateText(text, params_, numbers, &texts)) return false;
-  applySettings(numbers, texts);
-  readExtraNumbers(numbers);
+  if (!readStateText(text, staged, numbers, &texts)) return false;
+  StagedSettings settings = stageSettings(numbers, texts);
 
-  history_.clear();
-  otherHistory_.clear();
-  pending_.reset();
-  changeNesting_ = 0;
-  showingB_ = false;
-  otherSlot_.reset();
-
+  bool showB = false;
   for (const NumberEntry& n : numbers)
-    if (n.key == kAb) showingB_ = n.value != 0;
+    if (n.key == kAb) showB = n.value != 0;
+  std::optional<Snapshot> other;
   for (const TextEntry& t : texts) {
     if (t.key != kOtherKey) continue;
-    Snapshot other = snapshotFromText(unescapeText(t.value));
+    Snapshot candidate = snapshotFromText(unescapeText(t.value));
     // Keep the other slot as a whole setting in the form we write ourselves:
     // what the file leaves out is the setting just loaded, and a text that is
     // no setting at all gives no other slot. Saved again, it reads back the
     // same.
     ParamStore scratch(params_.table());
-    for (const ParamInfo& row : params_.table()) scratch.setValue(row.id, params_.value(row.id));
+    scratch.assignFrom(staged);
     std::vector<NumberEntry> ignored;
-    if (!readStateText(other.paramText, scratch, ignored, nullptr)) continue;
-    other.paramText = writeStateText(scratch, {}, {});
-    // Values equal to the setting just loaded share its value objects.
-    const Snapshot loaded = captureSnapshot(nullptr);
-    for (SnapshotEntry& e : other.extras) {
-      for (const SnapshotEntry& l : loaded.extras)
-        if (l.key == e.key && *l.value == *e.value) e.value = l.value;
-    }
-    otherSlot_ = std::move(other);
+    if (!readStateText(candidate.paramText, scratch, ignored, nullptr)) continue;
+    candidate.paramText = writeStateText(scratch, {}, {});
+    other = std::move(candidate);
   }
+
+  readExtraText(texts);
+  readExtraNumbers(numbers);
+
+  params_.assignFrom(staged);
+  commitSettings(settings);
+  history_.clear();
+  otherHistory_.clear();
+  pending_.reset();
+  changeNesting_ = 0;
+  showingB_ = showB;
+  otherSlot_ = std::move(other);
+
+  // Values equal to the setting just loaded share its value objects; only
+  // memory is at stake, so a failure here changes nothing that matters.
+  if (otherSlot_) {
+    guarded([&] {
+      const Snapshot loaded = captureSnapshot(nullptr);
+      for (SnapshotEntry& e : otherSlot_->extras) {
+        for (const SnapshotEntry& l : loaded.extras)
+          if (l.key == e.key && *l.value == *e.value) e.value = l.value;
+      }
+    });
+  }
+  announceSettings(settings);
   return true;
 }
 
-void Plugin::applySettings(const std::vector<NumberEntry>& numbers,
-                           const std::vector<TextEntry>& texts) {
-  readExtraText(texts);
+Plugin::StagedSettings Plugin::stageSettings(const std::vector<NumberEntry>& numbers,
+                                             const std::vector<TextEntry>& texts) const {
+  StagedSettings s;
+  s.presetName = currentPresetName_;
   for (const TextEntry& t : texts)
-    if (t.key == kPresetKey) currentPresetName_ = t.value;
+    if (t.key == kPresetKey) s.presetName = t.value;
 
-  Size pending = editorSize_.width > 0 ? editorSize_ : defaultSize();
+  s.zoom = zoom_;
+  s.glow = glow_;
+  s.trails = trails_;
+  const Size stored = editorSize_.width > 0 ? editorSize_ : defaultSize();
+  double width = stored.width, height = stored.height;
   bool sizeGiven = false;
   for (const NumberEntry& n : numbers) {
     if (n.key == kZoom) {
-      setZoom(n.value);
+      s.zoom = limitZoom(n.value);
+      s.zoomGiven = true;
     } else if (n.key == kWidth) {
-      pending.width = static_cast<float>(n.value);
+      width = n.value;
       sizeGiven = true;
     } else if (n.key == kHeight) {
-      pending.height = static_cast<float>(n.value);
+      height = n.value;
       sizeGiven = true;
     } else if (n.key == kGlow) {
-      glow_ = snap(n.value, kGlowLevels);
+      s.glow = snap(n.value, kGlowLevels);
     } else if (n.key == kTrails) {
-      trails_ = snap(n.value, kTrailLevels);
+      s.trails = snap(n.value, kTrailLevels);
     }
   }
-  if (resizable() && sizeGiven) {
-    editorSize_ = pending;
-    offerEditorSize(pending);
-  }
-  rescanParams(clapabi::kParamRescanValues);
+  // A project may hold any figure; the editor gets one it can draw.
+  s.sizeGiven = resizable() && sizeGiven;
+  s.editorSize = s.sizeGiven ? limitEditorSize(width, height) : editorSize_;
+  return s;
+}
+
+// An exchange, so that committing the same staging twice puts the earlier
+// settings back.
+void Plugin::commitSettings(StagedSettings& s) noexcept {
+  currentPresetName_.swap(s.presetName);
+  std::swap(zoom_, s.zoom);
+  std::swap(glow_, s.glow);
+  std::swap(trails_, s.trails);
+  std::swap(editorSize_, s.editorSize);
+}
+
+void Plugin::announceSettings(const StagedSettings& s) {
+  guarded([&] {
+    if (s.zoomGiven) showZoom();
+    if (s.sizeGiven) offerEditorSize(editorSize_);
+  });
+  guarded([&] { rescanParams(clapabi::kParamRescanValues); });
 }
 
 void Plugin::offerEditorSize(Size logical) {
@@ -146,10 +219,18 @@ void Plugin::offerEditorSize(Size logical) {
   if (gui && gui->requestResize && gui->requestResize(host_, w, h)) editor_->setSize(w, h);
 }
 
-void Plugin::setZoom(double zoom) {
+double Plugin::limitZoom(double zoom) {
   // Number entries are finite by the time they get here; the range keeps the
   // editor usable whatever a file says.
-  zoom_ = std::clamp(zoom, 0.5, 3.0);
+  return std::clamp(zoom, 0.5, 3.0);
+}
+
+void Plugin::setZoom(double zoom) {
+  zoom_ = limitZoom(zoom);
+  showZoom();
+}
+
+void Plugin::showZoom() {
   if (!editor_) return;
   editor_->setScale(zoom_);
   if (const auto* gui = hostExtension<clapabi::HostGui>(clapabi::kExtGui)) {
@@ -177,16 +258,32 @@ bool Plugin::loadPreset(std::string_view name) {
   if (!text) text = presetStore_->readUserPreset(name);
   if (!text) return false;
 
-  beginChange();
+  ParamStore staged(params_.table());
+  staged.assignFrom(params_);
   std::vector<NumberEntry> numbers;
   std::vector<TextEntry> texts;
-  const bool ok = readStateText(*text, params_, numbers, &texts);
-  if (ok) {
-    applySettings(numbers, texts);
-    currentPresetName_ = std::string(name);
+  if (!readStateText(*text, staged, numbers, &texts)) return false;
+  StagedSettings settings = stageSettings(numbers, texts);
+  settings.presetName = std::string(name);
+  // What the step would undo, kept so that a failure while recording the
+  // step can put it back without allocating.
+  ParamStore before(params_.table());
+  before.assignFrom(params_);
+
+  beginChange();
+  readExtraText(texts);
+  params_.assignFrom(staged);
+  commitSettings(settings);
+  try {
+    endChange();
+  } catch (...) {
+    params_.assignFrom(before);
+    commitSettings(settings);  // exchanges the previous settings back
+    abandonChange();
+    throw;
   }
-  endChange();
-  return ok;
+  announceSettings(settings);
+  return true;
 }
 
 bool Plugin::saveUserPreset(std::string_view name) {

@@ -227,10 +227,7 @@ clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
 
   if (!stereo) passThrough(p);
 
-  if (latency() != reportedLatency_ && host_ && host_->requestRestart &&
-      !restartRequested_.exchange(true, std::memory_order_relaxed)) {
-    host_->requestRestart(host_);
-  }
+  applyRestartRule();
   return clapabi::kProcessContinue;
 }
 
@@ -240,6 +237,9 @@ void Plugin::hostParamsFlush(const clapabi::InputEvents* in, const clapabi::Outp
     if (const clapabi::EventHeader* e = eventAt(in, i)) applyParamEvent(*e);
   }
   hostEvents_.drainTo(out);
+  // A flush while the transport stands still can switch what the latency
+  // depends on; the host should not wait for the next block to hear it.
+  applyRestartRule();
 }
 
 }  // namespace kit

@@ -2,7 +2,9 @@
 // instance of the plug-in on the machine. Main thread only.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -43,18 +45,29 @@ class PresetStore {
   std::vector<PresetEntry> presetEntries(std::span<const FactoryPreset> factory) const;
 
   bool isFavourite(std::string_view name) const;
-  // Changes one mark. The file is read again right before it is rewritten
-  // and only this one change is applied to it, so marks that other instances
-  // made meanwhile are kept; this instance then holds the file's set. When
-  // the file cannot be read or written the mark changes in memory only.
+  // Changes one mark. Holding the favourites lock, the file is read again,
+  // only this one change is applied to it and it is replaced, so marks that
+  // other instances and processes made meanwhile or make at the same time
+  // are kept; this instance then holds the file's set. When the file cannot
+  // be read or written, or the lock is not had within kFavouritesLockWait,
+  // the mark changes in memory only, and reaches the file with the next
+  // change that does.
   void setFavourite(std::string_view name, bool on);
   const std::set<std::string>& favourites() const { return favourites_; }
   // presetFolder / "favourites.list"; empty when there is no folder.
   std::filesystem::path favouritesPath() const;
+  // presetFolder / "favourites.list.lock", made by the first change and left
+  // in place; empty when there is no folder.
+  std::filesystem::path favouritesLockPath() const;
+  // Another process holds the lock only while it reads and replaces the
+  // small file; far longer means it hangs, and the editor must not.
+  static constexpr std::chrono::milliseconds kFavouritesLockWait{1000};
 
  private:
   std::filesystem::path folder_;
   std::set<std::string> favourites_;
+  // Marks changed in memory only, by name, with their last state.
+  std::map<std::string, bool> unsaved_;
 };
 
 }  // namespace kit

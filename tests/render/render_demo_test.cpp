@@ -12,7 +12,7 @@
 #include "tests/render/render_harness.h"
 #include "tools/render/demo_music.h"
 #include "tools/render/demo_setting.h"
-#include "vexa/factory_presets.h"
+#include "vexa/tables/factory_presets.h"
 
 namespace render_test {
 namespace {

@@ -19,9 +19,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kit/plugin/param_info.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_table.h"
+#include "kit/values/param_info.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_table.h"
 
 namespace render_test {
 

@@ -58,6 +58,11 @@ ParamsCalls Host::params() const {
   return params_;
 }
 
+void Host::setOnLatencyChanged(std::function<void()> reaction) {
+  std::lock_guard lock(mutex_);
+  onLatencyChanged_ = std::move(reaction);
+}
+
 int Host::latencyChanged() const {
   std::lock_guard lock(mutex_);
   return latencyChanged_;

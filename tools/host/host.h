@@ -11,6 +11,7 @@
 #include <clapabi/clapabi.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -148,6 +149,10 @@ class Host {
   void setMenuAnswers(MenuAnswers answers);
   // The answer of the next timer registrations (true: ids are handed out).
   void setTimerRegisterAnswer(bool answer);
+  // Runs after each latency notice is counted, outside the host's lock, as
+  // a host that reacts at once does (some activate the plug-in again from
+  // inside the notice).
+  void setOnLatencyChanged(std::function<void()> reaction);
 
   // Calls the plug-in's on-timer for every registered timer once (main
   // thread); returns the number of calls made.
@@ -188,6 +193,7 @@ class Host {
   std::map<std::string, int, std::less<>> queries_;
   ParamsCalls params_;
   int latencyChanged_ = 0;
+  std::function<void()> onLatencyChanged_;
   GuiCalls gui_;
   GuiAnswers guiAnswers_;
   TimerCalls timers_;

@@ -87,13 +87,18 @@ void HostCallbacks::paramsRequestFlush(const clapabi::Host* h) {
 
 void HostCallbacks::latencyChanged(const clapabi::Host* h) {
   Host& self = of(h);
-  std::lock_guard lock(self.mutex_);
-  self.check("latency.changed", Host::Rule::MainThread);
-  if (self.lifecycle_ != Lifecycle::Activating && self.lifecycle_ != Lifecycle::None)
-    self.misuseLocked("latency.changed called while the plug-in is " +
-                      std::string(lifecycleName(self.lifecycle_)) +
-                      "; it is allowed only during activate");
-  ++self.latencyChanged_;
+  std::function<void()> reaction;
+  {
+    std::lock_guard lock(self.mutex_);
+    self.check("latency.changed", Host::Rule::MainThread);
+    if (self.lifecycle_ != Lifecycle::Activating && self.lifecycle_ != Lifecycle::None)
+      self.misuseLocked("latency.changed called while the plug-in is " +
+                        std::string(lifecycleName(self.lifecycle_)) +
+                        "; it is allowed only during activate");
+    ++self.latencyChanged_;
+    reaction = self.onLatencyChanged_;
+  }
+  if (reaction) reaction();
 }
 
 // ---- gui ----------------------------------------------------------------

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "tools/render/closest_names.h"
 #include "tools/render/render_error.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_table.h"
 
 namespace render {
 

@@ -5,7 +5,7 @@
 
 #include "tools/render/module_location.h"
 #include "tools/render/render_error.h"
-#include "vexa/descriptor.h"
+#include "vexa/tables/descriptor.h"
 
 namespace render {
 

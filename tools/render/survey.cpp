@@ -14,7 +14,7 @@
 #include "tools/render/render_streams.h"
 #include "tools/render/renderer.h"
 #include "tools/render/settings.h"
-#include "vexa/factory_presets.h"
+#include "vexa/tables/factory_presets.h"
 
 namespace render {
 
