@@ -89,6 +89,8 @@ constexpr std::array<ParamInfo, kParamCount> makeTable() {
     t[id(kBandTone)] = row(id(kBandTone), n.tone, "Tone", Unit::Percent, -100, 100, 0, kHelpTone);
     t[id(kBandPunch)] =
         row(id(kBandPunch), n.punch, "Punch", Unit::Percent, -100, 100, 0, kHelpPunch);
+    // Hosts group each band's rows under the band's name.
+    for (std::uint32_t p = kBandOn; p <= kBandPunch; ++p) t[id(static_cast<BandParam>(p))].module = n.onName;
   }
   t[kMix] = row(kMix, "mix", "Mix", Unit::Percent, 0, 100, 100, kHelpMix);
   return t;

@@ -32,6 +32,7 @@ bool getInfo(const clapabi::Plugin* p, std::uint32_t index, clapabi::ParamInfo* 
   if (row.unit == Unit::Choice) info->flags |= clapabi::kParamIsEnum;
   info->cookie = nullptr;
   copyText(info->name, sizeof(info->name), row.name.data(), row.name.size());
+  copyText(info->module, sizeof(info->module), row.module.data(), row.module.size());
   info->minValue = row.min;
   info->maxValue = row.max;
   info->defaultValue = row.def;

@@ -35,6 +35,10 @@ struct ParamInfo {
   bool minusInfinity = false;
   std::string_view help;
   bool hidden = false;
+  // The group the host shows the parameter in (the CLAP module path, such
+  // as "Band 1"), so that rows of the same name can be told apart; empty
+  // for none.
+  std::string_view module;
 
   // Toggle and Choice hold whole values only.
   bool stepped() const { return unit == Unit::Toggle || unit == Unit::Choice; }

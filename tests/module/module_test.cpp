@@ -78,7 +78,9 @@ TEST_F(ModuleTest, ParametersAsTheHostListsThem) {
     const clapabi::ParamInfo& p = params[i];
     EXPECT_EQ(p.id, i);
     EXPECT_STREQ(p.name, names[i]);
-    EXPECT_EQ(p.module[0], '\0');
+    // Each band's rows are grouped under the band, so the three "Amount"s differ.
+    const std::string group = i >= 3 && i <= 23 ? "Band " + std::to_string((i - 3) / 7 + 1) : "";
+    EXPECT_EQ(p.module, group) << i;
     EXPECT_EQ(p.cookie, nullptr);
     EXPECT_FALSE(p.flags & clapabi::kParamIsHidden);
     EXPECT_TRUE(p.flags & clapabi::kParamIsAutomatable);

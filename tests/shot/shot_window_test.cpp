@@ -64,7 +64,7 @@ class RevisedProduct final : public kit::Plugin {
 };
 
 const kit::ParamInfo kRevisedTable[] = {
-    {0, "gain", "Gain", kit::Unit::Percent, 0, 100, 50, {}, false, false, "", false}};
+    {0, "gain", "Gain", kit::Unit::Percent, 0, 100, 50, {}, false, false, "", false, ""}};
 constexpr clapabi::PluginDescriptor kRevisedDescriptor{
     clapabi::kVersion, "test.revised", "Revised", "Velmo", "", "", "", "0.1", "", nullptr};
 
