@@ -178,6 +178,10 @@ void Core::destroyPlugin() {
   plugin_ = nullptr;
   plugin->destroy(plugin);
   initCount_ = 0;
+  buses_.rebuild(nullptr);
+  params_.clear();
+  bridge_.setParamCount(0);
+  openGestures_.clear();
   restartRequested_ = callbackRequested_ = flushRequested_ = dirtyRequested_ = false;
   restartFlags_ = 0;
   IComponentHandler* noHandler = nullptr;

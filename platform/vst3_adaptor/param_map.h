@@ -32,6 +32,7 @@ class ParamMap {
   void rebuild(const clapabi::Plugin* plugin);
   // Reads names, flags and module paths anew, keeping the ranges (main thread).
   void refreshInfo(const clapabi::Plugin* plugin);
+  void clear() { rebuild(nullptr); }
 
   std::size_t size() const { return ranges_.size(); }
   // The position of a parameter id, -1 for none. Allocates nothing.
