@@ -107,7 +107,9 @@ class Core {
   void markDirty() { dirtyRequested_.store(true, std::memory_order_release); }
   void paramsRescan(std::uint32_t flags);
   RunLoopTimers& runLoop() { return runLoop_; }
-  bool onMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  // Inside process a thread is the audio thread, even the one that also
+  // serves the main thread's calls (single-threaded hosts do that).
+  bool onMainThread() const { return std::this_thread::get_id() == mainThread_ && !onAudioThread(); }
   static bool onAudioThread();
 
  private:
