@@ -25,8 +25,8 @@ const void* findExtension(const Plugin& plugin, const char* id) {
 
 void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) {
   if (!out || capacity == 0) return;
-  const std::size_t n = std::min(length, capacity - 1);
-  std::memcpy(out, text, n);
+  const std::size_t n = text ? std::min(length, capacity - 1) : 0;
+  if (n > 0) std::memcpy(out, text, n);  // an empty view may have no data at all
   out[n] = '\0';
 }
 
