@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/vst3_adaptor/class_id.h"
 #include "platform/vst3_adaptor/core.h"
@@ -56,51 +57,22 @@ class Factory final : public IPluginFactory3 {
   }
 
   tresult VST3ABI_CALL getClassInfo(int32 index, PClassInfo* info) noexcept override {
-    return guarded(kInternalError, [&] {
-      const clapabi::PluginDescriptor* d = descriptorAt(index);
-      if (!info || !d) return kInvalidArgument;
-      std::memset(info, 0, sizeof(*info));
-      copyId(info->cid, classIdFor(d->id));
-      info->cardinality = kManyInstances;
-      copyUtf8(info->category, sizeof(info->category), kAudioEffectClass);
-      copyUtf8(info->name, sizeof(info->name), textOr(d->name, d->id));
-      return kResultOk;
-    });
+    return describe(index, info, [](PClassInfo&, const clapabi::PluginDescriptor&) {});
   }
 
   tresult VST3ABI_CALL getClassInfo2(int32 index, PClassInfo2* info) noexcept override {
-    return guarded(kInternalError, [&] {
-      const clapabi::PluginDescriptor* d = descriptorAt(index);
-      if (!info || !d) return kInvalidArgument;
-      std::memset(info, 0, sizeof(*info));
-      copyId(info->cid, classIdFor(d->id));
-      info->cardinality = kManyInstances;
-      copyUtf8(info->category, sizeof(info->category), kAudioEffectClass);
-      copyUtf8(info->name, sizeof(info->name), textOr(d->name, d->id));
-      info->classFlags = 0;  // processor and controller are one object
-      copyUtf8(info->subCategories, sizeof(info->subCategories), subCategories(d->features));
-      copyUtf8(info->vendor, sizeof(info->vendor), textOr(d->vendor, ""));
-      copyUtf8(info->version, sizeof(info->version), textOr(d->version, ""));
-      copyUtf8(info->sdkVersion, sizeof(info->sdkVersion), kSdkVersion);
-      return kResultOk;
+    return describe(index, info, [](PClassInfo2& i, const clapabi::PluginDescriptor& d) {
+      copyUtf8(i.vendor, sizeof(i.vendor), textOr(d.vendor, ""));
+      copyUtf8(i.version, sizeof(i.version), textOr(d.version, ""));
+      copyUtf8(i.sdkVersion, sizeof(i.sdkVersion), kSdkVersion);
     });
   }
 
   tresult VST3ABI_CALL getClassInfoUnicode(int32 index, PClassInfoW* info) noexcept override {
-    return guarded(kInternalError, [&] {
-      const clapabi::PluginDescriptor* d = descriptorAt(index);
-      if (!info || !d) return kInvalidArgument;
-      std::memset(info, 0, sizeof(*info));
-      copyId(info->cid, classIdFor(d->id));
-      info->cardinality = kManyInstances;
-      copyUtf8(info->category, sizeof(info->category), kAudioEffectClass);
-      copyUtf16(info->name, textOr(d->name, d->id));
-      info->classFlags = 0;
-      copyUtf8(info->subCategories, sizeof(info->subCategories), subCategories(d->features));
-      copyUtf16(info->vendor, textOr(d->vendor, ""));
-      copyUtf16(info->version, textOr(d->version, ""));
-      copyUtf16(info->sdkVersion, kSdkVersion);
-      return kResultOk;
+    return describe(index, info, [](PClassInfoW& i, const clapabi::PluginDescriptor& d) {
+      copyUtf16(i.vendor, textOr(d.vendor, ""));
+      copyUtf16(i.version, textOr(d.version, ""));
+      copyUtf16(i.sdkVersion, kSdkVersion);
     });
   }
 
@@ -128,6 +100,29 @@ class Factory final : public IPluginFactory3 {
   }
 
  private:
+  // The parts the three records share, then the record's own rest.
+  template <class Info, class Rest>
+  static tresult describe(int32 index, Info* info, Rest rest) {
+    return guarded(kInternalError, [&] {
+      const clapabi::PluginDescriptor* d = descriptorAt(index);
+      if (!info || !d) return kInvalidArgument;
+      std::memset(info, 0, sizeof(*info));
+      copyId(info->cid, classIdFor(d->id));
+      info->cardinality = kManyInstances;
+      copyUtf8(info->category, sizeof(info->category), kAudioEffectClass);
+      if constexpr (std::is_same_v<Info, PClassInfoW>)
+        copyUtf16(info->name, textOr(d->name, d->id));
+      else
+        copyUtf8(info->name, sizeof(info->name), textOr(d->name, d->id));
+      if constexpr (!std::is_same_v<Info, PClassInfo>) {
+        info->classFlags = 0;  // processor and controller are one object
+        copyUtf8(info->subCategories, sizeof(info->subCategories), subCategories(d->features));
+      }
+      rest(*info, *d);
+      return kResultOk;
+    });
+  }
+
   std::atomic<uint32> refs_{0};
 };
 

@@ -169,10 +169,8 @@ TEST_F(FactoryTest, TheFactorysHostContextServesTheRunLoopAndIsGivenBack) {
     // Made on a host whose own context has no run loop, the plug-in still
     // finds the factory's.
     vst3host::HostApplication plain;
-    void* obj = nullptr;
-    ASSERT_EQ(bundle->factory()->createInstance(kVexaClass.bytes, IComponent::kIid.bytes, &obj),
-              kResultOk);
-    auto* component = static_cast<IComponent*>(obj);
+    IComponent* component = createComponent();
+    ASSERT_NE(component, nullptr);
     ASSERT_EQ(component->initialize(&plain), kResultOk);
     EXPECT_EQ(loop.timerCount(), 1u) << "the service timer";
     EXPECT_EQ(component->terminate(), kResultOk);

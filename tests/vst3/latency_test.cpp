@@ -69,11 +69,8 @@ TEST_F(LatencyTest, HqOnAndOffRestartOnceEachAndReportTheLatency) {
 TEST_F(LatencyTest, WithoutARunLoopTheRestartComesWithTheHostsNextCall) {
   vst3host::HostApplication bare;  // no run loop anywhere
   vst3host::Host other;
-  std::string error;
-  void* obj = nullptr;
-  ASSERT_EQ(bundle->factory()->createInstance(kVexaClass.bytes, IComponent::kIid.bytes, &obj),
-            kResultOk);
-  auto* component = static_cast<IComponent*>(obj);
+  IComponent* component = createComponent();
+  ASSERT_NE(component, nullptr);
   ASSERT_EQ(component->initialize(&bare), kResultOk);
   auto* processor = queryAs<IAudioProcessor>(component);
   auto* controller = queryAs<IEditController>(component);

@@ -17,10 +17,8 @@ using namespace vst3abi;
 struct LifecycleTest : VexaSuite<> {};
 
 TEST_F(LifecycleTest, RepeatedSetupActivationAndReinitialisationOnOneObject) {
-  void* obj = nullptr;
-  ASSERT_EQ(bundle->factory()->createInstance(kVexaClass.bytes, IComponent::kIid.bytes, &obj),
-            kResultOk);
-  auto* component = static_cast<IComponent*>(obj);
+  IComponent* component = createComponent();
+  ASSERT_NE(component, nullptr);
   auto* processor = queryAs<IAudioProcessor>(component);
   auto* controller = queryAs<IEditController>(component);
   ASSERT_TRUE(processor && controller);
@@ -79,10 +77,8 @@ TEST_F(LifecycleTest, InitialisedThroughBothFacesItIsOnePlugInUntilTheLastTermin
 
 TEST_F(LifecycleTest, ReleasedWithoutTerminationItStillLetsEverythingGo) {
   {
-    void* obj = nullptr;
-    ASSERT_EQ(bundle->factory()->createInstance(kVexaClass.bytes, IComponent::kIid.bytes, &obj),
-              kResultOk);
-    auto* component = static_cast<IComponent*>(obj);
+    IComponent* component = createComponent();
+    ASSERT_NE(component, nullptr);
     ASSERT_EQ(component->initialize(&host.app), kResultOk);
     auto* controller = queryAs<IEditController>(component);
     auto* processor = queryAs<IAudioProcessor>(component);

@@ -8,9 +8,7 @@
 #include <limits>
 
 #include "tests/vst3/face_runner.h"
-#include "tests/vst3/vexa_suite.h"
-#include "tools/host/host.h"
-#include "tools/host/module.h"
+#include "tests/vst3/both_faces_suite.h"
 #include "tools/vst3host/audio_block.h"
 
 namespace vst3_test {
@@ -60,24 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, RateTest,
                                            48000.0, 88200.0, 96000.0, 176400.0, 192000.0,
                                            352800.0, 384000.0));
 
-struct ProcessingTest : VexaSuite<> {
-  static void SetUpTestSuite() {
-    VexaSuite<>::SetUpTestSuite();
-    std::string error;
-    clap = host::Module::load(KIT_MODULE_PATH, error).release();
-    ASSERT_NE(clap, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete clap;
-    clap = nullptr;
-    VexaSuite<>::TearDownTestSuite();
-  }
+struct ProcessingTest : BothFacesSuite<> {
   // The CLAP face's plug-in with the same setting, active at the rate.
   std::unique_ptr<host::Instance> clapPlugin(const std::string& state, double rate,
                                              std::uint32_t maxBlock) {
-    std::string error;
-    auto p = host::Instance::create(*clap, clapHost, "io.vmo.vexa", error);
-    EXPECT_NE(p, nullptr) << error;
+    auto p = BothFacesSuite<>::clapPlugin();
     if (!p) return p;
     EXPECT_TRUE(p->loadState(state));
     EXPECT_TRUE(p->activate(rate, 1, maxBlock));
@@ -93,8 +78,6 @@ struct ProcessingTest : VexaSuite<> {
     EXPECT_EQ(p->startProcessing(), kResultOk);
     return p;
   }
-  static inline host::Module* clap = nullptr;
-  host::Host clapHost;
 };
 
 TEST_F(ProcessingTest, RandomBlocksAndAutomationGiveExactlyWhatTheClapFaceGives) {

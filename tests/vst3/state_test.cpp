@@ -3,34 +3,14 @@
 // stream that fails changes nothing.
 #include <gtest/gtest.h>
 
-#include "tests/vst3/vexa_suite.h"
-#include "tools/host/host.h"
-#include "tools/host/instance.h"
-#include "tools/host/module.h"
+#include "tests/vst3/both_faces_suite.h"
 
 namespace vst3_test {
 namespace {
 
 using namespace vst3abi;
 
-struct StateTest : VexaSuite<> {
-  static void SetUpTestSuite() {
-    VexaSuite<>::SetUpTestSuite();
-    std::string error;
-    clap = host::Module::load(KIT_MODULE_PATH, error).release();
-    ASSERT_NE(clap, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete clap;
-    clap = nullptr;
-    VexaSuite<>::TearDownTestSuite();
-  }
-  std::unique_ptr<host::Instance> clapPlugin() {
-    std::string error;
-    auto p = host::Instance::create(*clap, clapHost, "io.vmo.vexa", error);
-    EXPECT_NE(p, nullptr) << error;
-    return p;
-  }
+struct StateTest : BothFacesSuite<> {
   // A setting away from the defaults, through the host's own calls.
   static void edit(vst3host::Plugin& p) {
     IEditController* c = p.controller();
@@ -39,8 +19,6 @@ struct StateTest : VexaSuite<> {
     c->setParamNormalized(13, 0.75);
     c->setParamNormalized(11, 0.5);
   }
-  static inline host::Module* clap = nullptr;
-  host::Host clapHost;
 };
 
 TEST_F(StateTest, SavesExactlyTheStateTextOfTheClapFace) {

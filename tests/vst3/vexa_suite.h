@@ -36,6 +36,15 @@ struct VexaSuite : Base {
     return plugin;
   }
   std::unique_ptr<vst3host::Plugin> create() { return create(host); }
+  // The class as the factory makes it, nothing done to it yet; the caller
+  // holds its one reference.
+  vst3abi::IComponent* createComponent() {
+    void* obj = nullptr;
+    const vst3abi::tresult r = bundle->factory()->createInstance(
+        kVexaClass.bytes, vst3abi::IComponent::kIid.bytes, &obj);
+    EXPECT_EQ(r, vst3abi::kResultOk);
+    return static_cast<vst3abi::IComponent*>(obj);
+  }
 
   static inline vst3host::Bundle* bundle = nullptr;
   // The plug-in opens its preset folder; keep it away from the user's.

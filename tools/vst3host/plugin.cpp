@@ -18,20 +18,29 @@ std::string idText(const Id& id) {
   return out;
 }
 
+namespace {
+
+// An object of the class as the interface, initialised on the context.
+template <class Interface>
+Interface* made(const Bundle& bundle, const char* cid, FUnknown* context, bool& initialised) {
+  void* obj = nullptr;
+  if (bundle.factory()->createInstance(cid, Interface::kIid.bytes, &obj) != kResultOk || !obj)
+    return nullptr;
+  auto* object = static_cast<Interface*>(obj);
+  initialised = object->initialize(context) == kResultOk;
+  return object;
+}
+
+}  // namespace
+
 std::unique_ptr<Plugin> Plugin::create(const Bundle& bundle, const Id& cid, Host& host,
                                        std::string& error) {
   std::unique_ptr<Plugin> p(new Plugin(host));
-  void* obj = nullptr;
-  if (bundle.factory()->createInstance(cid.bytes, IComponent::kIid.bytes, &obj) != kResultOk || !obj) {
-    error = "the factory made no component of class " + idText(cid);
+  p->component_ = made<IComponent>(bundle, cid.bytes, &host.app, p->componentInitialised_);
+  if (!p->component_ || !p->componentInitialised_) {
+    error = "the factory made no component of class " + idText(cid) + " that initialises";
     return nullptr;
   }
-  p->component_ = static_cast<IComponent*>(obj);
-  if (p->component_->initialize(&host.app) != kResultOk) {
-    error = "the component refused to initialise";
-    return nullptr;
-  }
-  p->componentInitialised_ = true;
   p->processor_ = queryAs<IAudioProcessor>(p->component_);
   if (!p->processor_) {
     error = "the component has no audio processor";
@@ -40,19 +49,11 @@ std::unique_ptr<Plugin> Plugin::create(const Bundle& bundle, const Id& cid, Host
   // A separate controller is named by its class id; else the component is it.
   char controllerId[16] = {};
   if (p->component_->getControllerClassId(controllerId) == kResultOk) {
-    obj = nullptr;
-    if (bundle.factory()->createInstance(controllerId, IEditController::kIid.bytes, &obj) !=
-            kResultOk ||
-        !obj) {
-      error = "the factory made no controller of the class the component names";
+    p->controller_ = made<IEditController>(bundle, controllerId, &host.app, p->controllerInitialised_);
+    if (!p->controller_ || !p->controllerInitialised_) {
+      error = "the factory made no controller of the class the component names that initialises";
       return nullptr;
     }
-    p->controller_ = static_cast<IEditController*>(obj);
-    if (p->controller_->initialize(&host.app) != kResultOk) {
-      error = "the controller refused to initialise";
-      return nullptr;
-    }
-    p->controllerInitialised_ = true;
   } else {
     p->controller_ = queryAs<IEditController>(p->component_);
     p->single_ = true;
