@@ -213,6 +213,15 @@ TEST_F(EditorTest, EmbedsInTheX11ParentRunsOnTheHostsRunLoopAndGoesCleanly) {
     for (int y = 8; y < 40; y += 2) lit += png.at(x, y) != kBackground ? 1 : 0;
   EXPECT_GT(lit, 40) << "the mark and the wordmark";
 
+  // Removed and attached again, as some hosts do when they move a view,
+  // the editor comes back.
+  ASSERT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(child(), ::Window{0});
+  EXPECT_EQ(frameLoop.timerCount(), 1u);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  EXPECT_NE(child(), ::Window{0});
+  EXPECT_EQ(frameLoop.timerCount(), 2u);
+
   // Let go: the window and the editor's timer go, the adaptor's stays and
   // goes back to the context's run loop with the frame.
   ASSERT_EQ(view->removed(), kResultOk);
