@@ -35,7 +35,7 @@ Interface* made(const Bundle& bundle, const char* cid, FUnknown* context, bool& 
 
 std::unique_ptr<Plugin> Plugin::create(const Bundle& bundle, const Id& cid, Host& host,
                                        std::string& error) {
-  std::unique_ptr<Plugin> p(new Plugin(host));
+  std::unique_ptr<Plugin> p(new Plugin());
   p->component_ = made<IComponent>(bundle, cid.bytes, &host.app, p->componentInitialised_);
   if (!p->component_ || !p->componentInitialised_) {
     error = "the factory made no component of class " + idText(cid) + " that initialises";

@@ -77,9 +77,8 @@ class Plugin {
   }
 
  private:
-  explicit Plugin(Host& host) : host_(host) {}
+  Plugin() = default;
 
-  Host& host_;
   vst3abi::IComponent* component_ = nullptr;
   vst3abi::IAudioProcessor* processor_ = nullptr;
   vst3abi::IEditController* controller_ = nullptr;
