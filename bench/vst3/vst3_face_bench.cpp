@@ -5,12 +5,11 @@
 // percent of one core; the faces' difference is the adaptor's share.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bench/engine/audio_cost.h"
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
@@ -35,26 +34,12 @@ const Setting kSettings[] = {
     {"three_bands_hq", "kit-state 1\nband2_on=1\nband3_on=1\nhq=1\n"},
 };
 
-std::vector<float> noise(std::size_t n, std::uint32_t seed) {
-  std::vector<float> v(n);
-  std::uint32_t x = seed;
-  for (float& s : v) {
-    x = x * 1664525u + 1013904223u;
-    s = static_cast<float>(static_cast<std::int32_t>(x)) / 2147483648.0f;
-  }
-  return v;
-}
-
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
+using bench_audio::minimum;
+using bench_audio::noise;
+using bench_audio::threadCpuSeconds;
 
 void reportCorePercent(benchmark::State& state, double cpuStart) {
-  const double cpu = threadCpuSeconds() - cpuStart;
-  const double audio = static_cast<double>(state.iterations()) * kBlock / kRate;
-  state.counters["core_pct"] = 100.0 * cpu / audio;
+  bench_audio::reportCorePercent(state, cpuStart, kBlock, kRate);
 }
 
 // The changes of each block: Amount, Tone, Mix and Width at four offsets.
@@ -116,8 +101,6 @@ void vst3Face(benchmark::State& state, const Setting* s, bool automate) {
   }
   reportCorePercent(state, cpuStart);
 }
-
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 const bool kRegistered = [] {
   for (const Setting& s : kSettings) {
