@@ -4,23 +4,15 @@
 
 #include <thread>
 
+#include "tests/host/misuse_texts.h"
 #include "tests/host/tiny_fixture.h"
 
 namespace {
 
+using host_tests::anyContains;
+using host_tests::joined;
+
 using PresetLoadHost = tiny::Fixture;
-
-bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
-  for (const auto& t : texts)
-    if (t.find(part) != std::string::npos) return true;
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string all;
-  for (const auto& t : texts) all += t + "\n";
-  return all;
-}
 
 const clapabi::HostPresetLoad& table(host::Host& h, const char* id) {
   const void* t = h.clap()->getExtension(h.clap(), id);

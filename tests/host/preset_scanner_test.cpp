@@ -9,11 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "tests/host/misuse_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/host/preset_scanner.h"
 
 namespace {
+
+using host_tests::anyContains;
+using host_tests::joined;
 
 using Indexer = const clapabi::PresetIndexer*;
 using Receiver = const clapabi::PresetMetadataReceiver*;
@@ -84,18 +88,6 @@ struct PresetScannerTest : ::testing::Test {
   }
   Script script_;
 };
-
-bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
-  for (const auto& t : texts)
-    if (t.find(part) != std::string::npos) return true;
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string all;
-  for (const auto& t : texts) all += t + "\n";
-  return all;
-}
 
 TEST_F(PresetScannerTest, ListsProvidersAndKeepsWhatInitDeclares) {
   const auto providers = host::presetProviders(kFactory);
