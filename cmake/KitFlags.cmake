@@ -24,16 +24,6 @@ endif()
 
 option(KIT_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
-# Adds each listed folder that already has a CMakeLists.txt, so that areas of
-# the tree can grow one at a time.
-function(kit_add_subdirectories)
-  foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
-endfunction()
-
 # kit_add_test(NAME name SOURCES ... LIBS ... [LABELS label])
 # One GoogleTest program, registered with CTest case by case.
 function(kit_add_test)

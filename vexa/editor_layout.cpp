@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/controls/field.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/controls/layout.h"
@@ -13,7 +14,6 @@
 #include "kit/ui/stage/spectrum_trace.h"
 #include "kit/ui/stage/stage.h"
 #include "kit/ui/stage/stage_controls.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "vexa/vexa.h"
 

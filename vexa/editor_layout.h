@@ -9,7 +9,7 @@
 #include <array>
 
 #include "kit/ui/widget.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace vexa {
 

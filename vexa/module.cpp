@@ -1,8 +1,8 @@
 // The module's plug-in: Vexa, with its product choices.
 #include "kit/plugin/module_entry.h"
-#include "vexa/descriptor.h"
-#include "vexa/factory_presets.h"
-#include "vexa/mark.h"
+#include "vexa/tables/descriptor.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
 #if defined(VEXA_EDITOR)

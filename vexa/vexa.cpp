@@ -1,10 +1,10 @@
 #include "vexa/vexa.h"
 
-#include "vexa/descriptor.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
 #include "vexa/random_settings.h"
+#include "vexa/tables/descriptor.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 namespace vexa {
 

@@ -26,8 +26,8 @@
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
 #include "vexa/dsp/engine.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 namespace {
 

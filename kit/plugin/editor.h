@@ -10,6 +10,7 @@ namespace kit {
 
 class Plugin;
 
+// Every operation: main thread, any state (the gui extension, the host's timer).
 class Editor {
  public:
   virtual ~Editor() = default;

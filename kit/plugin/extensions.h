@@ -9,8 +9,11 @@ namespace kit {
 
 class Plugin;
 
+// Either thread: the answer depends on nothing that changes.
 const void* findExtension(const Plugin& plugin, const char* id) noexcept;
 
+// The tables. Their functions run on the main thread, except the params
+// flush (Plugin::hostParamsFlush says where that runs).
 const clapabi::PluginAudioPorts* audioPortsExtension();
 const clapabi::PluginNotePorts* notePortsExtension();
 const clapabi::PluginParams* paramsExtension();

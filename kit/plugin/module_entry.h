@@ -13,7 +13,8 @@ class Plugin;
 
 struct ModulePlugin {
   const clapabi::PluginDescriptor* descriptor;
-  // Constructs the product for a host and makes its product choices.
+  // Constructs the product for a host and makes its product choices. Main
+  // thread, from the factory's create.
   Plugin* (*create)(const clapabi::Host* host);
   // The product's built-in presets, the list its plug-ins offer, for a
   // host's preset scanner, which makes no plug-in; null for none. Called

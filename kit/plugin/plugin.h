@@ -15,18 +15,18 @@
 
 #include <clapabi/clapabi.h>
 
-#include "kit/glyph/path_op.h"
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
+#include "kit/base/path_op.h"
 #include "kit/plugin/edit_history.h"
 #include "kit/plugin/editor.h"
 #include "kit/plugin/host_event_queue.h"
-#include "kit/plugin/param_info.h"
-#include "kit/plugin/param_store.h"
 #include "kit/plugin/process_context.h"
 #include "kit/plugin/snapshot.h"
-#include "kit/plugin/state_text.h"
 #include "kit/presets/factory_preset.h"
 #include "kit/presets/preset_store.h"
+#include "kit/values/param_info.h"
+#include "kit/values/param_store.h"
+#include "kit/values/state_text.h"
 
 namespace kit::ui {
 class View;
@@ -39,39 +39,59 @@ struct Size {
   float height = 0;
 };
 
+// Notes on the operations say which thread may call them: main (the host's
+// main thread), audio (its audio thread) or either; and, where it matters, in
+// which state: inactive (created or deactivated) or active (between the
+// host's activate and deactivate, when process calls may come). A note holds
+// for every operation under it up to the next note.
 class Plugin {
  public:
+  // Main thread, from the module factory.
   Plugin(const clapabi::Host* host, const clapabi::PluginDescriptor* descriptor,
          ParamTable params);
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
   // ---- operations the product provides or overrides, in slot order ----
+  // Main thread, inactive.
   virtual ~Plugin();
+  // Main thread, inactive: from hostActivate.
   virtual void activate(double sampleRate) = 0;
+  // Audio thread, active (the host's reset); a product's own activate may call it too.
   virtual void reset() {}
+  // Audio thread, active; never at the same time as hostParamsFlush.
   virtual void process(const ProcessContext& context) = 0;
+  // Main thread, any state: the editor and its sizes.
   virtual Size defaultSize() const = 0;
   virtual void buildView(ui::View& view) = 0;
   virtual bool resizable() const { return false; }
   virtual Size minimumSize() const { return defaultSize(); }
+  // Either: the main thread at activation, the audio thread after each block.
   virtual std::uint32_t latency() const { return 0; }
+  // Main thread, any state: saved state, presets, snapshots.
   virtual std::int32_t layoutRevision() const { return 0; }
   virtual void writeExtraNumbers(std::vector<NumberEntry>& /*numbers*/) const {}
   virtual void readExtraNumbers(const std::vector<NumberEntry>& /*numbers*/) {}
+  // Main thread.
   virtual std::string_view description() const;
+  // Either: the audio ports on the main thread, each process call on the audio thread.
   virtual bool hasSidechain() const { return false; }
   // A live value a control may show beside the parameter's own; null for none.
+  // Main thread; the audio thread writes the value behind the pointer.
   virtual const std::atomic<float>* paramActivity(std::uint32_t /*id*/) const { return nullptr; }
+  // Main thread, any state.
   virtual void writeExtraText(std::vector<TextEntry>& /*texts*/) const {}
   virtual void readExtraText(const std::vector<TextEntry>& /*texts*/) {}
+  // Main thread; dice and mutate only inside an open history step.
   virtual std::span<const FactoryPreset> factoryPresets() const { return {}; }
   virtual bool offersRandom() const { return false; }
   virtual void dice(std::uint32_t /*seed*/) {}
   virtual void mutate(std::uint32_t /*seed*/) {}
+  // Main thread: every text conversion runs there.
   virtual ParamInfo displayParam(const ParamInfo& row) const { return row; }
 
   // ---- identity and product choices ----
+  // Either thread: set as the product is created (main thread, inactive), then fixed.
   const clapabi::Plugin* clapPlugin() const { return &clap_; }
   static Plugin* from(const clapabi::Plugin* plugin);
   const clapabi::Host* host() const { return host_; }
@@ -88,6 +108,7 @@ class Plugin {
   bool hasEditorFactory() const { return editorFactory_ != nullptr; }
 
   // Looks a host extension up at each use; null when the host lacks it.
+  // Either thread: the host answers lookups on any thread.
   template <class T>
   const T* hostExtension(const char* id) const {
     if (!host_ || !host_->getExtension) return nullptr;
@@ -95,20 +116,23 @@ class Plugin {
   }
 
   // ---- parameters (values are plain values in their own unit) ----
+  // Either: each value is one atomic, last writer wins.
   ParamStore& params() { return params_; }
   const ParamStore& params() const { return params_; }
   ParamTable paramTable() const { return params_.table(); }
+  // Main thread.
   std::string paramText(std::uint32_t id, double value) const;
   std::optional<double> paramFromText(std::uint32_t id, std::string_view text) const;
 
   // Editor edits: each stores the value at once and queues the matching event
-  // for the host.
+  // for the host. Main thread, any state: the event queue's one producer.
   void beginEdit(std::uint32_t id);
   void performEdit(std::uint32_t id, double value);
   void endEdit(std::uint32_t id);
   bool setParamFromText(std::uint32_t id, std::string_view text);
 
   // ---- saved state, settings and presets ----
+  // Main thread, any state: all of the saved state, settings, presets and editor looks.
   std::string saveStateText() const;
   bool loadStateText(std::string_view text);
   void setZoom(double zoom);
@@ -143,6 +167,7 @@ class Plugin {
   void setFrozen(bool frozen) { frozen_ = frozen; }
 
   // ---- edit history and comparison ----
+  // Main thread, any state: all of the edit history and comparison.
   void beginChange();
   void endChange();
   void finishChange();
@@ -158,6 +183,7 @@ class Plugin {
   const EditHistory& otherHistory() const { return otherHistory_; }
 
   // ---- editor ----
+  // Main thread, any state: the gui extension and the editor itself.
   Editor* editor() { return editor_.get(); }
   bool openEditor();
   void closeEditor();
@@ -165,17 +191,24 @@ class Plugin {
   void requestResize(std::uint32_t width, std::uint32_t height);
 
   // ---- host-facing entry points (the CLAP glue calls these) ----
+  // Main thread, inactive.
   bool hostActivate(double sampleRate);
   void hostDeactivate();
+  // Audio thread, active.
   clapabi::ProcessStatus hostProcess(const clapabi::Process& process);
+  // Audio thread while processing (never during process), main thread otherwise.
   void hostParamsFlush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out);
+  // Either: both change only at activation.
   std::uint32_t reportedLatency() const { return reportedLatency_; }
   double sampleRate() const { return sampleRate_; }
+  // Main thread, any state: the state extension.
   bool saveToStream(const clapabi::OutputStream* stream) const;
   bool loadFromStream(const clapabi::InputStream* stream);
+  // Main thread: the host's timer.
   void onTimer();
 
-  // Notes dropped because a block held more than the list takes.
+  // Notes dropped because a block held more than the list takes. Audio
+  // thread, or any thread while no process call runs.
   std::uint64_t droppedNotes() const { return droppedNotes_; }
   static constexpr std::size_t kMaxNotes = 1024;
 

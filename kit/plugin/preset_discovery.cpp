@@ -6,14 +6,14 @@
 #include <string_view>
 #include <system_error>
 
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
 #include "kit/plugin/host_call.h"
 #include "kit/plugin/module_entry.h"
 #include "kit/plugin/preset_paths.h"
-#include "kit/plugin/state_text.h"
 #include "kit/presets/file_read.h"
 #include "kit/presets/preset_folder.h"
 #include "kit/presets/preset_store.h"
+#include "kit/values/state_text.h"
 
 namespace kit {
 namespace {

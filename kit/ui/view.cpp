@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/help_overlay.h"
 #include "kit/ui/menu_popup.h"
-#include "kit/ui/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {

@@ -9,28 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "kit/draw/geometry.h"
+
 namespace vg {
 class Context;
 }
 
 namespace kit::ui {
-
-struct Point {
-  float x = 0;
-  float y = 0;
-};
-
-struct Rect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  // Half-open on the right and bottom, so neighbours never share a point.
-  bool contains(Point p) const {
-    return x <= p.x && p.x < x + width && y <= p.y && p.y < y + height;
-  }
-};
 
 // What the help overlay shows for a widget.
 struct Help {

@@ -1,5 +1,5 @@
 // GL first: the project's GL header refuses to follow another one.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include "kit/ui/window.h"
 
@@ -8,17 +8,17 @@
 #include <limits>
 #include <string>
 
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
+#include "kit/draw/fonts_load.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
-#include "kit/presets/clipboard.h"
 #include "kit/shot/frame_shot.h"
 #include "kit/shot/mark_export.h"
 #include "kit/shot/shot_variables.h"
 #include "kit/shot/statistics_line.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/ui/clipboard.h"
 #include "kit/ui/param_menu.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/window_keys.h"
 #include "platform/vg/vg.h"
 #include "platform/window/window.h"

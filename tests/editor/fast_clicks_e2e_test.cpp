@@ -19,7 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
 #include "vexa/editor_layout.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace editor_test {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/presets/browser_chips.h"
 #include "kit/ui/presets/browser_list.h"
 #include "kit/ui/presets/preset_bar.h"
@@ -29,8 +29,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
 
 namespace editor_test {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/fonts_load.h"
 
 namespace presetbar_test {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/presets/preset_bar.h"
 #include "kit/ui/presets/preset_browser.h"
-#include "kit/ui/theme.h"
 #include "tests/controls/gl_canvas.h"
 #include "tests/presetbar/editor_bench.h"
 

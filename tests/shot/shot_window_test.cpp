@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "kit/draw/theme.h"
 #include "kit/glyph/mark_svg.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/param_menu.h"
 #include "kit/ui/presets/preset_bar.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "kit/ui/window.h"
 #include "platform/window/window.h"
 #include "tests/shot/shot_image.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
 namespace {
