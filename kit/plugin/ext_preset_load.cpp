@@ -2,6 +2,7 @@
 // factory preset by its name or a user preset file by its path, the same
 // way the preset bar loads it. The host hears of the outcome through its
 // own preset-load extension, before the call returns.
+#include <optional>
 #include <string>
 #include <string_view>
 
