@@ -1,6 +1,7 @@
 // The module's plug-in: Vexa, with its product choices.
 #include "kit/plugin/module_entry.h"
 #include "vexa/tables/descriptor.h"
+#include "vexa/tables/factory_presets.h"
 #include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
@@ -20,7 +21,8 @@ ModulePlugin modulePlugin() {
             plugin->setEditorFactory(&ui::createEditor);
 #endif
             return plugin;
-          }};
+          },
+          &vexa::factoryPresets};
 }
 
 }  // namespace kit

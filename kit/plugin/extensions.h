@@ -3,6 +3,7 @@
 #pragma once
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 namespace kit {
 
@@ -21,6 +22,7 @@ const clapabi::PluginRender* renderExtension();
 const clapabi::PluginState* stateExtension();
 const clapabi::PluginGui* guiExtension();
 const clapabi::PluginTimerSupport* timerSupportExtension();
+const clapabi::PluginPresetLoad* presetLoadExtension();
 
 // Copies at most capacity - 1 bytes and a terminating zero.
 void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept;

@@ -139,6 +139,10 @@ class Plugin {
   std::string presetText() const;
   std::vector<std::string> presetNames() const;
   bool loadPreset(std::string_view name);
+  // What loadPreset does once it has found the preset's text: one history
+  // step that sets the values and names the preset current; false, with
+  // nothing changed, for a text that is no preset.
+  bool loadPresetText(std::string_view name, std::string_view text);
   bool saveUserPreset(std::string_view name);
   PresetStore& presetStore() { return *presetStore_; }
   const PresetStore& presetStore() const { return *presetStore_; }

@@ -257,12 +257,15 @@ bool Plugin::loadPreset(std::string_view name) {
     if (f.name == name) text = std::string(f.stateText);  // the last of equal names wins
   if (!text) text = presetStore_->readUserPreset(name);
   if (!text) return false;
+  return loadPresetText(name, *text);
+}
 
+bool Plugin::loadPresetText(std::string_view name, std::string_view text) {
   ParamStore staged(params_.table());
   staged.assignFrom(params_);
   std::vector<NumberEntry> numbers;
   std::vector<TextEntry> texts;
-  if (!readStateText(*text, staged, numbers, &texts)) return false;
+  if (!readStateText(text, staged, numbers, &texts)) return false;
   StagedSettings settings = stageSettings(numbers, texts);
   settings.presetName = std::string(name);
   // What the step would undo, kept so that a failure while recording the
