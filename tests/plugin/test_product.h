@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,11 @@ class Product final : public kit::Plugin {
   }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   bool offersRandom() const override { return true; }
-  void dice(std::uint32_t seed) override { performEdit(kDepth, seed % 101); }
+  // Always a new depth: a roll that kept the setting would record no step,
+  // and a test undoing it would undo what came before.
+  void dice(std::uint32_t seed) override {
+    performEdit(kDepth, std::fmod(params().value(kDepth) + 1 + seed % 100, 101));
+  }
   void mutate(std::uint32_t) override { performEdit(kDepth, params().value(kDepth) + 1); }
 
   // Where the last block's out left started, to turn pointers into offsets.
