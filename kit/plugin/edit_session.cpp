@@ -1,121 +1,95 @@
 // Undo, redo and the A/B comparison, all on whole-setting snapshots.
-#include <random>
+#include "kit/plugin/edit_session.h"
 
-#include "kit/plugin/plugin.h"
+#include <random>
+#include <utility>
 
 namespace kit {
 
-Snapshot Plugin::captureSnapshot(const Snapshot* reference) const {
-  if (!reference && !history_.past().empty()) reference = &history_.past().back();
-  std::vector<TextEntry> texts;
-  writeExtraText(texts);
-  Snapshot s;
-  s.presetName = currentPresetName_;
-  s.paramText = writeStateText(params_, {}, {});
-  s.extras.reserve(texts.size());
-  for (TextEntry& t : texts) {
-    std::shared_ptr<const std::string> value;
-    if (reference) {
-      for (const SnapshotEntry& r : reference->extras) {
-        if (r.key == t.key && *r.value == t.value) {
-          value = r.value;
-          break;
-        }
-      }
-    }
-    if (!value) value = std::make_shared<const std::string>(std::move(t.value));
-    s.extras.push_back({std::move(t.key), std::move(value)});
-  }
-  return s;
+Snapshot EditSession::capture() const {
+  return setting_.capture(history_.past().empty() ? nullptr : &history_.past().back());
 }
 
-void Plugin::restoreSnapshot(const Snapshot& s, const Snapshot& current) {
-  std::vector<NumberEntry> ignored;
-  readStateText(s.paramText, params_, ignored, nullptr);
-  if (extrasDiffer(s, current)) {
-    std::vector<TextEntry> texts;
-    texts.reserve(s.extras.size());
-    for (const SnapshotEntry& e : s.extras) texts.push_back({e.key, *e.value});
-    readExtraText(texts);
-  }
-  currentPresetName_ = s.presetName;
-  rescanParams(clapabi::kParamRescanValues);
-}
-
-void Plugin::dropPending() { pending_.reset(); }
-
-// Both keep the nesting and the pending snapshot as they were when taking
-// a snapshot or recording the step fails.
-void Plugin::beginChange() {
-  if (changeNesting_ == 0) pending_ = captureSnapshot(nullptr);
+void EditSession::beginChange() {
+  if (changeNesting_ == 0) pending_ = capture();
   ++changeNesting_;
 }
 
-void Plugin::endChange() {
+void EditSession::endChange() {
   if (changeNesting_ == 0) return;
   if (changeNesting_ > 1 || !pending_) {
     --changeNesting_;
     return;
   }
-  const Snapshot now = captureSnapshot(&*pending_);
+  const Snapshot now = setting_.capture(&*pending_);
   if (snapshotsDiffer(now, *pending_)) history_.record(*pending_);
   pending_.reset();
   changeNesting_ = 0;
 }
 
-void Plugin::abandonChange() noexcept {
+void EditSession::abandonChange() noexcept {
   if (changeNesting_ > 0 && --changeNesting_ == 0) pending_.reset();
 }
 
-void Plugin::finishChange() {
+void EditSession::finishChange() {
   if (changeNesting_ == 0) return;
   changeNesting_ = 1;
   endChange();
 }
 
-void Plugin::undo() {
-  dropPending();
-  const Snapshot current = captureSnapshot(nullptr);
+void EditSession::undo() {
+  pending_.reset();
+  const Snapshot current = capture();
   if (!history_.canUndo()) return;
   const Snapshot s = history_.popPast();
   history_.pushFuture(current);
-  restoreSnapshot(s, current);
+  setting_.restore(s, current);
 }
 
-void Plugin::redo() {
-  dropPending();
-  const Snapshot current = captureSnapshot(nullptr);
+void EditSession::redo() {
+  pending_.reset();
+  const Snapshot current = capture();
   if (!history_.canRedo()) return;
   const Snapshot s = history_.popFuture();
   history_.pushPast(current);
-  restoreSnapshot(s, current);
+  setting_.restore(s, current);
 }
 
-void Plugin::toggleAB() {
-  dropPending();
-  Snapshot current = captureSnapshot(nullptr);
-  if (otherSlot_) restoreSnapshot(*otherSlot_, current);
+void EditSession::toggleAB() {
+  pending_.reset();
+  Snapshot current = capture();
+  if (otherSlot_) setting_.restore(*otherSlot_, current);
   otherSlot_ = std::move(current);
   std::swap(history_, otherHistory_);
   showingB_ = !showingB_;
 }
 
-void Plugin::copyToOther() {
-  dropPending();
+void EditSession::copyToOther() {
+  pending_.reset();
   if (otherSlot_) otherHistory_.record(std::move(*otherSlot_));
-  otherSlot_ = captureSnapshot(nullptr);
+  otherSlot_ = capture();
 }
 
-void Plugin::randomStep(void (Plugin::*operation)(std::uint32_t)) {
-  beginChange();
+std::uint32_t EditSession::drawSeed() {
   std::random_device device;
-  const auto seed = static_cast<std::uint32_t>(device());
-  (this->*operation)(seed);
-  currentPresetName_.clear();
-  endChange();
+  return static_cast<std::uint32_t>(device());
 }
 
-void Plugin::diceSetting() { randomStep(&Plugin::dice); }
-void Plugin::mutateSetting() { randomStep(&Plugin::mutate); }
+void EditSession::restart(bool showingB, std::optional<Snapshot>&& other) noexcept {
+  history_.clear();
+  otherHistory_.clear();
+  pending_.reset();
+  changeNesting_ = 0;
+  showingB_ = showingB;
+  otherSlot_ = std::move(other);
+}
+
+void EditSession::shareOtherValues(const Snapshot& loaded) noexcept {
+  if (!otherSlot_) return;
+  for (SnapshotEntry& e : otherSlot_->extras) {
+    for (const SnapshotEntry& l : loaded.extras)
+      if (l.key == e.key && *l.value == *e.value) e.value = l.value;
+  }
+}
 
 }  // namespace kit
