@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,13 @@ class Product final : public kit::Plugin {
       if (t.key == "product.notes") extraText = t.value;
     ++extraReads;
   }
+  void writeExtraNumbers(std::vector<kit::NumberEntry>& numbers) const override {
+    numbers.insert(numbers.end(), extraNumbers.begin(), extraNumbers.end());
+  }
+  // A product whose own reading fails, after the framework staged the load.
+  void readExtraNumbers(const std::vector<kit::NumberEntry>&) override {
+    if (failReads) throw std::runtime_error("the product cannot read its numbers");
+  }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   bool offersRandom() const override { return true; }
   void dice(std::uint32_t seed) override { performEdit(kDepth, seed % 101); }
@@ -102,6 +110,8 @@ class Product final : public kit::Plugin {
   int resets = 0;
   std::string extraText;
   int extraReads = 0;
+  std::vector<kit::NumberEntry> extraNumbers;
+  bool failReads = false;
   FakeEditor* lastEditor = nullptr;
 
  private:
