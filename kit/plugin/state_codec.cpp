@@ -37,31 +37,37 @@ std::string StateCodec::save() const {
 // moves and stores that cannot fail, and last the editor and the host hear
 // of it. A failure before the change leaves the setting as it was.
 
+StateCodec::Read::Read(const ParamStore& current) : params(current.table()) {
+  params.assignFrom(current);
+}
+
+bool StateCodec::read(std::string_view text, Read& r) const {
+  if (!readStateText(text, r.params, r.numbers, &r.texts)) return false;
+  r.settings = stage(r.numbers, r.texts);
+  return true;
+}
+
 bool StateCodec::load(std::string_view text) {
   Plugin& plugin = p_.plugin;
-  ParamStore staged(plugin.paramTable());
-  staged.assignFrom(plugin.params());
-  std::vector<NumberEntry> numbers;
-  std::vector<TextEntry> texts;
-  if (!readStateText(text, staged, numbers, &texts)) return false;
-  Staged settings = stage(numbers, texts);
+  Read r(plugin.params());
+  if (!read(text, r)) return false;
 
   bool showB = false;
-  for (const NumberEntry& n : numbers)
+  for (const NumberEntry& n : r.numbers)
     if (n.key == kAb) showB = n.value != 0;
-  std::optional<Snapshot> other = stageOther(texts, staged);
+  std::optional<Snapshot> other = stageOther(r.texts, r.params);
 
-  plugin.readExtraText(texts);
-  plugin.readExtraNumbers(numbers);
+  plugin.readExtraText(r.texts);
+  plugin.readExtraNumbers(r.numbers);
 
-  plugin.params().assignFrom(staged);
-  commit(settings);
+  plugin.params().assignFrom(r.params);
+  commit(r.settings);
   p_.session.restart(showB, std::move(other));
 
   // Values equal to the setting just loaded share its value objects; only
   // memory is at stake, so a failure here changes nothing that matters.
   if (p_.session.otherSlot()) guarded([&] { p_.session.shareOtherValues(p_.session.capture()); });
-  announce(settings);
+  announce(r.settings);
   return true;
 }
 
@@ -118,31 +124,27 @@ std::string StateCodec::presetText() const {
 
 bool StateCodec::loadPreset(std::string_view name, std::string_view text) {
   Plugin& plugin = p_.plugin;
-  ParamStore staged(plugin.paramTable());
-  staged.assignFrom(plugin.params());
-  std::vector<NumberEntry> numbers;
-  std::vector<TextEntry> texts;
-  if (!readStateText(text, staged, numbers, &texts)) return false;
-  Staged settings = stage(numbers, texts);
-  settings.presetName = std::string(name);
+  Read r(plugin.params());
+  if (!read(text, r)) return false;
+  r.settings.presetName = std::string(name);
   // What the step would undo, kept so that a failure while recording the
   // step can put it back without allocating.
   ParamStore before(plugin.paramTable());
   before.assignFrom(plugin.params());
 
   p_.session.beginChange();
-  plugin.readExtraText(texts);
-  plugin.params().assignFrom(staged);
-  commit(settings);
+  plugin.readExtraText(r.texts);
+  plugin.params().assignFrom(r.params);
+  commit(r.settings);
   try {
     p_.session.endChange();
   } catch (...) {
     plugin.params().assignFrom(before);
-    commit(settings);  // exchanges the previous settings back
+    commit(r.settings);  // exchanges the previous settings back
     p_.session.abandonChange();
     throw;
   }
-  announce(settings);
+  announce(r.settings);
   return true;
 }
 

@@ -49,6 +49,17 @@ class StateCodec {
     std::string presetName;
     EditorSettings::Staged editor;
   };
+  // A text read on the side: the parameters it sets over the current ones,
+  // its entries, and the settings they give.
+  struct Read {
+    explicit Read(const ParamStore& current);
+    ParamStore params;
+    std::vector<NumberEntry> numbers;
+    std::vector<TextEntry> texts;
+    Staged settings;
+  };
+  // False for a text that is no state.
+  bool read(std::string_view text, Read& into) const;
   Staged stage(const std::vector<NumberEntry>& numbers,
                const std::vector<TextEntry>& texts) const;
   void commit(Staged& staged) noexcept;
