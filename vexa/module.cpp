@@ -5,10 +5,6 @@
 #include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
-#if defined(VEXA_EDITOR)
-#include "kit/ui/window.h"
-#endif
-
 namespace kit {
 
 ModulePlugin modulePlugin() {
@@ -17,9 +13,6 @@ ModulePlugin modulePlugin() {
             plugin->setThemeName("caldo");
             plugin->setMark(vexa::mark());
             plugin->setKind(PluginKind::Effect);
-#if defined(VEXA_EDITOR)
-            plugin->setEditorFactory(&ui::createEditor);
-#endif
             return plugin;
           },
           &vexa::factoryPresets};

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,17 @@ class Product final : public kit::Plugin {
     if (!extraText.empty()) texts.push_back({"product.notes", extraText});
   }
   void readExtraText(const std::vector<kit::TextEntry>& texts) override {
+    if (failReads) throw std::runtime_error("the product cannot read its texts");
     for (const auto& t : texts)
       if (t.key == "product.notes") extraText = t.value;
     ++extraReads;
+  }
+  void writeExtraNumbers(std::vector<kit::NumberEntry>& numbers) const override {
+    numbers.insert(numbers.end(), extraNumbers.begin(), extraNumbers.end());
+  }
+  // A product whose own reading fails, after the framework staged the load.
+  void readExtraNumbers(const std::vector<kit::NumberEntry>&) override {
+    if (failReads) throw std::runtime_error("the product cannot read its numbers");
   }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   bool offersRandom() const override { return true; }
@@ -107,6 +116,8 @@ class Product final : public kit::Plugin {
   int resets = 0;
   std::string extraText;
   int extraReads = 0;
+  std::vector<kit::NumberEntry> extraNumbers;
+  bool failReads = false;
   FakeEditor* lastEditor = nullptr;
 
  private:
