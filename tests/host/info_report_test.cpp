@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -74,12 +76,24 @@ struct ToolRun {
 ToolRun run(const std::string& args) {
   ToolRun r;
   const std::string command = std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
+#if defined(_WIN32)
+  // The command shell takes a leading "/" for a switch: the program's own
+  // path goes in quotes, with backslashes.
+  std::string program = VEXA_INFO_EXE;
+  for (char& c : program) c = c == '/' ? '\\' : c;
+  FILE* pipe = ::_popen(("\"\"" + program + "\" " + args + " 2>&1\"").c_str(), "rb");
+#else
   FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (pipe == nullptr) return r;
   std::array<char, 4096> buffer;
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+#if defined(_WIN32)
+  r.exit = ::_pclose(pipe);
+#else
   const int status = ::pclose(pipe);
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
 }
 
