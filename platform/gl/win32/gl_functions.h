@@ -54,6 +54,7 @@
   X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                         \
   X(PFNGLSHADERSOURCEPROC, glShaderSource)                                       \
   X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)                             \
+  X(PFNGLUSEPROGRAMPROC, glUseProgram)                                           \
   X(PFNGLTEXBUFFERPROC, glTexBuffer)                                             \
   X(PFNGLUNIFORM1IPROC, glUniform1i)                                             \
   X(PFNGLUNIFORM2FPROC, glUniform2f)                                             \
