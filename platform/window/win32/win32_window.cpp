@@ -154,6 +154,7 @@ class Win32Window final : public Window {
 
   // ---- the window procedure's side
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void adopt(HWND window) { window_ = window; }
   void forgetWindow() {
     window_ = nullptr;
     dc_ = nullptr;
@@ -202,8 +203,10 @@ class Win32Window final : public Window {
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
+    // The first message, before CreateWindowEx returns the handle.
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<Win32Window*>(create->lpCreateParams)->adopt(window);
   }
   auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
