@@ -15,7 +15,4 @@ Key translateKey(WPARAM virtualKey, LPARAM flags);
 // The modifier keys held now.
 std::uint32_t heldModifiers();
 
-// UTF-8 of one code point; empty for surrogate halves and beyond Unicode.
-std::string utf8(std::uint32_t codePoint);
-
 }  // namespace native::win32

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gl/core_profile.h"
+#include "platform/window/utf8.h"
 #include "platform/window/win32/keys.h"
 #include "platform/window/win32/wgl_context.h"
 #include "platform/window/window.h"
@@ -404,7 +405,7 @@ void Win32Window::recordCharacter(WPARAM wParam) {
   Event e;
   e.type = EventType::Text;
   e.modifiers = mods;
-  record(e, win32::utf8(codePoint));
+  record(e, utf8(codePoint));
 }
 
 void Win32Window::releaseHeldButtons() {
