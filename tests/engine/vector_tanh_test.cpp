@@ -47,6 +47,9 @@ std::vector<float> arguments() {
 }
 
 void expectLibraryTanh(Tanh tanhLanes, const char* name) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the kernels reproduce glibc's tanhf bit for bit, and Windows' C library rounds differently";
+#endif
   const std::vector<float> in = arguments();
   std::vector<float> out(in.size());
   for (bool flushing : {false, true}) {

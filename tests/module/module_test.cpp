@@ -296,11 +296,18 @@ TEST_F(ModuleTest, ActivationCyclesKeepWorking) {
 #if KIT_MODULE_HAS_EDITOR
 TEST_F(ModuleTest, OffersAnEmbeddedEditorOnThePlatformsWindowSystem) {
   auto vexa = create();
-  EXPECT_TRUE(vexa->guiIsApiSupported("x11", false));
-  EXPECT_FALSE(vexa->guiIsApiSupported("x11", true));
-  EXPECT_FALSE(vexa->guiIsApiSupported("win32", false));
+#if defined(_WIN32)
+  const char* own = "win32";
+  const char* other = "x11";
+#else
+  const char* own = "x11";
+  const char* other = "win32";
+#endif
+  EXPECT_TRUE(vexa->guiIsApiSupported(own, false));
+  EXPECT_FALSE(vexa->guiIsApiSupported(own, true));
+  EXPECT_FALSE(vexa->guiIsApiSupported(other, false));
   EXPECT_FALSE(vexa->guiIsApiSupported("wayland", false));
-  EXPECT_EQ(vexa->guiPreferredApi(), std::make_optional(std::make_pair(std::string("x11"), false)));
+  EXPECT_EQ(vexa->guiPreferredApi(), std::make_optional(std::make_pair(std::string(own), false)));
   EXPECT_TRUE(vexa->guiCanResize());
   EXPECT_FALSE(vexa->guiSetScale(2)) << "the editor keeps its own zoom";
   EXPECT_FALSE(vexa->guiSize()) << "no size without an editor";

@@ -247,5 +247,5 @@ const void* entryFactory(const char* id) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry clap_entry{
+extern "C" CLAPABI_EXPORT const clapabi::PluginEntry clap_entry{
     clapabi::kVersion, entryInit, entryDeinit, entryFactory};
