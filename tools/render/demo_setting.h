@@ -11,7 +11,9 @@ namespace render {
 
 inline constexpr const char* kDemoPreset = "Snarl";
 
-inline ValueSetting demoAmount() { return {"band1_amount", "100", "--set band1_amount=100"}; }
+inline session::ValueSetting demoAmount() {
+  return {"band1_amount", "100", "--set band1_amount=100"};
+}
 
 // "the factory preset "Snarl" with --set band1_amount=100", for summaries.
 inline std::string demoSettingText() {

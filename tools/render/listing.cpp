@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/param_lookup.h"
-#include "tools/render/preset_catalog.h"
+#include "tools/session/param_lookup.h"
+#include "tools/session/preset_catalog.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::PresetListing;
+using session::listPresets;
+using session::paramLabel;
+using session::valueText;
 
 namespace {
 

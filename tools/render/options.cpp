@@ -5,9 +5,14 @@
 #include <map>
 #include <string_view>
 
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::UsageError;
+using session::ValueSetting;
+using session::excerpt;
+using session::quoted;
 
 namespace {
 

@@ -4,19 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "tools/demo/demo_music.h"
 #include "tools/render/automation.h"
-#include "tools/render/demo_music.h"
 #include "tools/render/demo_setting.h"
 #include "tools/render/levels.h"
 #include "tools/render/listing.h"
-#include "tools/render/plugin_session.h"
-#include "tools/render/render_error.h"
 #include "tools/render/render_streams.h"
 #include "tools/render/renderer.h"
-#include "tools/render/settings.h"
+#include "tools/session/plugin_session.h"
+#include "tools/session/settings.h"
+#include "tools/session/tool_error.h"
 #include "vexa/tables/factory_presets.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::SettingsRequest;
+using session::ToolError;
+using session::ValueSetting;
+using session::applySettings;
+using session::defaultModulePath;
+using session::quoted;
 
 namespace {
 
@@ -26,15 +34,16 @@ struct Played {
 
 // A fresh plug-in for each setting, so that none inherits another's values.
 Played play(const Options& o, const host::Signal& music, const SettingsRequest& request) {
-  PluginSession session(o.module ? *o.module : defaultModulePath());
+  PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
   if (!session.isVexa())
-    throw RenderError("--survey plays Vexa's factory presets, and " + quoted(session.pluginName()) +
-                      " is not Vexa");
+    throw ToolError("--survey plays Vexa's factory presets, and " + quoted(session.pluginName()) +
+                    " is not Vexa");
   applySettings(session, request);
-  const std::vector<ParamChange> changes = readAutomation(session, o.automations, kDemoSampleRate);
+  const std::vector<ParamChange> changes =
+      readAutomation(session, o.automations, demo::kSampleRate);
   SignalSource source(music, nullptr);
   OutputSink sink(2, nullptr, nullptr);
-  renderStream(session, source, sink, changes, {kDemoSampleRate, o.blockSize, o.compensate});
+  renderStream(session, source, sink, changes, {demo::kSampleRate, o.blockSize, o.compensate});
   return {source.level(), sink.addedLevel()};
 }
 
@@ -48,7 +57,7 @@ std::string belowText(const Played& p) {
 }  // namespace
 
 void runSurvey(const Options& o) {
-  const host::Signal music = demoMusic(kDemoSampleRate);
+  const host::Signal music = demo::music(demo::kSampleRate);
   std::vector<std::vector<std::string>> rows{
       {"preset", "category", "added peak", "added RMS", "below the music"}};
   Level musicLevel;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
-namespace render {
+namespace session {
 
 struct PresetListing {
   std::string name;
@@ -21,8 +21,8 @@ struct PresetListing {
 std::vector<PresetListing> listPresets(const PluginSession& session);
 
 // The state text of the preset with exactly this name (factory before user,
-// as the plug-in itself looks them up). Throws RenderError with the closest
+// as the plug-in itself looks them up). Throws ToolError with the closest
 // names on a miss, and when a user preset file cannot be read.
 std::string presetText(const PluginSession& session, const std::string& name);
 
-}  // namespace render
+}  // namespace session

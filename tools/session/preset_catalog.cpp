@@ -1,14 +1,14 @@
-#include "tools/render/preset_catalog.h"
+#include "tools/session/preset_catalog.h"
 
 #include <optional>
 
 #include "kit/base/brand.h"
 #include "kit/presets/preset_store.h"
-#include "tools/render/closest_names.h"
-#include "tools/render/render_error.h"
+#include "tools/session/closest_names.h"
+#include "tools/session/tool_error.h"
 #include "vexa/tables/factory_presets.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -44,11 +44,11 @@ std::string presetText(const PluginSession& session, const std::string& name) {
   for (const std::string& user : store.userPresetNames())
     if (user == name) {
       if (auto text = store.readUserPreset(name)) return *text;
-      throw RenderError("cannot read the user preset " + quoted(name) + " in " +
-                        store.presetFolder().string());
+      throw ToolError("cannot read the user preset " + quoted(name) + " in " +
+                      store.presetFolder().string());
     }
-  throw RenderError("unknown preset " + quoted(name) + closestHint(names, name) +
+  throw ToolError("unknown preset " + quoted(name) + closestHint(names, name) +
                     "; --list-presets shows them all");
 }
 
-}  // namespace render
+}  // namespace session

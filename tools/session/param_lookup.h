@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
-namespace render {
+namespace session {
 
 struct ParamRef {
   clapabi::Id id = clapabi::kInvalidId;
@@ -19,7 +19,7 @@ struct ParamRef {
 
 // For Vexa the parameter keys (band1_low); for any other module the names
 // the plug-in reports (exact, else unambiguous without regard to case) or
-// the ids as decimal numbers. Throws RenderError with the closest candidates
+// the ids as decimal numbers. Throws ToolError with the closest candidates
 // when nothing matches.
 ParamRef findParam(const PluginSession& session, const std::string& typed);
 
@@ -28,7 +28,7 @@ std::vector<std::string> paramLabels(const PluginSession& session);
 // The label of a parameter the plug-in reports: the key for Vexa, else the name.
 std::string paramLabel(const PluginSession& session, const clapabi::ParamInfo& info);
 
-// The plug-in's text-to-value of `text`; throws RenderError naming `context`
+// The plug-in's text-to-value of `text`; throws ToolError naming `context`
 // (the option as typed) and an example of the form the parameter takes.
 double readValue(const PluginSession& session, const ParamRef& param, const std::string& text,
                  const std::string& context);
@@ -36,4 +36,4 @@ double readValue(const PluginSession& session, const ParamRef& param, const std:
 // The plug-in's value-to-text, or the plain number when it has none.
 std::string valueText(const PluginSession& session, clapabi::Id id, double value);
 
-}  // namespace render
+}  // namespace session

@@ -1,13 +1,13 @@
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "tools/render/module_location.h"
-#include "tools/render/render_error.h"
+#include "tools/session/module_location.h"
+#include "tools/session/tool_error.h"
 #include "vexa/tables/descriptor.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -20,9 +20,9 @@ bool hasFeature(const clapabi::PluginDescriptor& d, std::string_view feature) {
 
 std::string text(const char* s) { return s != nullptr ? s : ""; }
 
-host::Identity ourIdentity() {
+host::Identity ourIdentity(const std::string& hostName) {
   host::Identity identity;
-  identity.name = "vexa-render";
+  identity.name = hostName;
   identity.vendor = "Velmo";
   identity.version = "1.0.0";
   return identity;
@@ -36,10 +36,11 @@ std::vector<std::uint32_t> channelCounts(const std::vector<clapabi::AudioPortInf
 
 }  // namespace
 
-PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity()) {
+PluginSession::PluginSession(const std::string& modulePath, const std::string& hostName)
+    : host_(ourIdentity(hostName)) {
   std::string error;
   module_ = host::Module::load(modulePath, error);
-  if (!module_) throw RenderError(error);
+  if (!module_) throw ToolError(error);
 
   std::string listed;
   for (const clapabi::PluginDescriptor* d : module_->descriptors()) {
@@ -48,11 +49,11 @@ PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity(
     listed += (listed.empty() ? "" : ", ") + quoted(text(d->name));
   }
   if (descriptor_ == nullptr)
-    throw RenderError(quoted(modulePath) + " offers no audio effect" +
-                      (listed.empty() ? " (it lists no plug-in)" : " (it lists " + listed + ")"));
+    throw ToolError(quoted(modulePath) + " offers no audio effect" +
+                    (listed.empty() ? " (it lists no plug-in)" : " (it lists " + listed + ")"));
 
   instance_ = host::Instance::create(*module_, host_, descriptor_->id, error);
-  if (!instance_) throw RenderError("cannot create " + quoted(pluginName()) + ": " + error);
+  if (!instance_) throw ToolError("cannot create " + quoted(pluginName()) + ": " + error);
   isVexa_ = std::string_view(descriptor_->id) == vexa::descriptor().id;
 
   inputChannels_ = channelCounts(instance_->audioPorts(true));
@@ -62,9 +63,9 @@ PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity(
   };
   if (inputChannels_.empty() || outputChannels_.empty() || inputChannels_[0] != 2 ||
       outputChannels_[0] != 2)
-    throw RenderError(quoted(pluginName()) + " has no stereo main input and output (input: " +
-                      count(inputChannels_) + ", output: " + count(outputChannels_) +
-                      "); vexa-render plays stereo effects only");
+    throw ToolError(quoted(pluginName()) + " has no stereo main input and output (input: " +
+                    count(inputChannels_) + ", output: " + count(outputChannels_) +
+                    "); " + hostName + " plays stereo effects only");
   params_ = instance_->params();
 }
 
@@ -85,9 +86,9 @@ const clapabi::ParamInfo* PluginSession::paramById(clapabi::Id id) const {
 
 std::string defaultModulePath() {
   if (auto found = findVexaModule()) return *found;
-  throw RenderError(
+  throw ToolError(
       "no velmo-vexa.clap beside the program, in its build tree or where it was installed; "
       "build the module or give --module PATH");
 }
 
-}  // namespace render
+}  // namespace session

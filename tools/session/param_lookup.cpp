@@ -1,4 +1,4 @@
-#include "tools/render/param_lookup.h"
+#include "tools/session/param_lookup.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "kit/values/param_info.h"
-#include "tools/render/closest_names.h"
-#include "tools/render/render_error.h"
+#include "tools/session/closest_names.h"
+#include "tools/session/tool_error.h"
 #include "vexa/tables/param_table.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -59,7 +59,7 @@ ParamRef findParam(const PluginSession& session, const std::string& typed) {
     const kit::ParamInfo* row = kit::findParamByKey(vexa::paramTable(), typed);
     // The table names the parameter; the module must still report it.
     if (row == nullptr || session.paramById(row->id) == nullptr)
-      throw RenderError(unknown(session, typed));
+      throw ToolError(unknown(session, typed));
     return {row->id, std::string(row->key)};
   }
   for (const auto& info : session.params())
@@ -73,11 +73,11 @@ ParamRef findParam(const PluginSession& session, const std::string& typed) {
     }
   if (matches == 1) return {match->id, match->name};
   if (matches > 1)
-    throw RenderError("parameter name " + quoted(excerpt(typed)) +
-                      " fits several parameters; give the exact name or the id");
+    throw ToolError("parameter name " + quoted(excerpt(typed)) +
+                    " fits several parameters; give the exact name or the id");
   if (const auto id = decimalId(typed))
     if (const clapabi::ParamInfo* info = session.paramById(*id)) return {info->id, info->name};
-  throw RenderError(unknown(session, typed));
+  throw ToolError(unknown(session, typed));
 }
 
 std::string valueText(const PluginSession& session, clapabi::Id id, double value) {
@@ -105,10 +105,10 @@ double readValue(const PluginSession& session, const ParamRef& param, const std:
     std::string example;
     if (const auto current = instance.paramValue(param.id))
       example = " (it reads like " + quoted(valueText(session, param.id, *current)) + ")";
-    throw RenderError(context + ": " + quoted(excerpt(text)) + " is not a value of " + param.label +
-                      example);
+    throw ToolError(context + ": " + quoted(excerpt(text)) + " is not a value of " + param.label +
+                    example);
   }
   return *value;
 }
 
-}  // namespace render
+}  // namespace session

@@ -1,6 +1,6 @@
 // One plug-in loaded the way a host loads it: the module file through its
 // clap_entry, the first audio effect its factory lists, created on a host of
-// our own. Everything the tool does to the plug-in goes through here.
+// our own. Everything the tools do to the plug-in goes through here.
 #pragma once
 
 #include <clapabi/clapabi.h>
@@ -14,13 +14,14 @@
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
 
-namespace render {
+namespace session {
 
 class PluginSession {
  public:
-  // Throws RenderError when the module does not load, lists no audio effect,
-  // the effect cannot be created or its main ports are not stereo.
-  explicit PluginSession(const std::string& modulePath);
+  // The host introduces itself to the plug-in as `hostName` (the tool's
+  // name). Throws ToolError when the module does not load, lists no audio
+  // effect, the effect cannot be created or its main ports are not stereo.
+  PluginSession(const std::string& modulePath, const std::string& hostName);
   ~PluginSession();
   PluginSession(const PluginSession&) = delete;
   PluginSession& operator=(const PluginSession&) = delete;
@@ -32,7 +33,7 @@ class PluginSession {
   std::string pluginId() const { return descriptor_->id; }
   std::string pluginName() const;
   const std::string& modulePath() const { return module_->path(); }
-  // Our own product, whose keys, factory presets and defaults the tool knows.
+  // Our own product, whose keys, factory presets and defaults the tools know.
   bool isVexa() const { return isVexa_; }
 
   // Channel counts of every audio port, inputs and outputs; port 0 of each
@@ -58,7 +59,7 @@ class PluginSession {
 };
 
 // The module vexa-render plays when no --module is given (see
-// findVexaModule); throws RenderError when there is none.
+// findVexaModule); throws ToolError when there is none.
 std::string defaultModulePath();
 
-}  // namespace render
+}  // namespace session

@@ -5,16 +5,14 @@
 // flush. All of it happens before activation.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tools/render/options.h"
-#include "tools/render/pending_file.h"
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
+#include "tools/session/value_setting.h"
 
-namespace render {
+namespace session {
 
 struct SettingsRequest {
   std::optional<std::string> preset;
@@ -22,15 +20,11 @@ struct SettingsRequest {
   std::vector<ValueSetting> sets;
 };
 
-// Throws RenderError for an unknown preset or parameter, a value that does
+// Throws ToolError for an unknown preset or parameter, a value that does
 // not parse, and a state file that cannot be read or that the plug-in refuses.
 void applySettings(PluginSession& session, const SettingsRequest& request);
 
 // The plug-in's saved state, as a host would keep it in a project.
 std::string savedState(PluginSession& session);
 
-// Where --save-state writes: claimed before any work, so that a file that
-// cannot be written fails at once; written and committed with the others.
-std::unique_ptr<PendingFile> claimStateFile(const std::string& path);
-
-}  // namespace render
+}  // namespace session
