@@ -36,6 +36,7 @@ std::string vexaModulePath();
 std::string gainDelayModulePath();
 std::string instrumentModulePath();  // the test module listing no audio effect
 std::string monoModulePath();        // the test module with mono ports
+std::string keysModulePath();        // the test module publishing parameter keys
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the test ends. Each holds a "presets" folder that every run of

@@ -209,6 +209,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherCase{"UserPreset", {"--preset", "Quiet"}, "-20.00 dB"}),
     CaseName());
 
+// A module that publishes parameter keys is addressed by them, whoever made
+// it: the tool takes the keys from the module, not from a table of its own.
+TEST(RenderOtherModule, KeysTheModulePublishesNameItsParameters) {
+  TempFolder folder;
+  const ToolRun run =
+      runTool(folder, {"--module", keysModulePath(), "--set", "gain=-6", "--list-params"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Rows rows = cells(run.out);
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  EXPECT_EQ(rows[0][0], "key");
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"gain", "Gain", "-24.00 dB .. +24.00 dB",
+                                               "+0.00 dB", "-6.00 dB"}));
+  EXPECT_EQ(rows[2][0], "delay");
+
+  // Keys only: the name and the id are not keys.
+  for (const char* typed : {"Gain=-6", "7=-6"}) {
+    const ToolRun refused =
+        runTool(folder, {"--module", keysModulePath(), "--set", typed, "--list-params"});
+    EXPECT_EQ(refused.status, 1) << typed;
+    EXPECT_NE(refused.err.find("unknown parameter key"), std::string::npos) << refused.err;
+  }
+}
+
 TEST(RenderOtherModule, OffersOnlyItsOwnUserPresetsAndNoVexaKeys) {
   TempFolder folder;
   writePreset(folder, render_test::kGainDelayId, "Quiet", "gain-delay\n-20\n0\n");

@@ -5,9 +5,16 @@
 // music, without drowning it.
 #pragma once
 
+#include <string>
+
 #include "tools/render/options.h"
+#include "tools/session/plugin_session.h"
 
 namespace render {
+
+// The plug-in whose factory presets the demo and the survey play.
+inline constexpr const char* kVexaId = "io.vmo.vexa";
+inline bool isVexa(const session::PluginSession& session) { return session.pluginId() == kVexaId; }
 
 inline constexpr const char* kDemoPreset = "Snarl";
 

@@ -208,7 +208,7 @@ void runJob(const Options& o) {
 
   PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
   SettingsRequest request{o.preset, o.stateFile, o.sets};
-  const bool demoDefault = o.demoFolder && !o.preset && !o.stateFile && session.isVexa();
+  const bool demoDefault = o.demoFolder && !o.preset && !o.stateFile && isVexa(session);
   if (demoDefault) {
     request.preset = kDemoPreset;
     request.sets.insert(request.sets.begin(), demoAmount());

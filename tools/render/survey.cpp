@@ -35,7 +35,7 @@ struct Played {
 // A fresh plug-in for each setting, so that none inherits another's values.
 Played play(const Options& o, const host::Signal& music, const SettingsRequest& request) {
   PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
-  if (!session.isVexa())
+  if (!isVexa(session))
     throw ToolError("--survey plays Vexa's factory presets, and " + quoted(session.pluginName()) +
                     " is not Vexa");
   applySettings(session, request);

@@ -7,10 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/values/param_info.h"
 #include "tools/session/closest_names.h"
 #include "tools/session/tool_error.h"
-#include "vexa/tables/param_table.h"
 
 namespace session {
 
@@ -34,7 +32,7 @@ std::optional<clapabi::Id> decimalId(const std::string& text) {
 }
 
 std::string unknown(const PluginSession& session, const std::string& typed) {
-  const char* what = session.isVexa() ? "parameter key " : "parameter ";
+  const char* what = session.publishesKeys() ? "parameter key " : "parameter ";
   return "unknown " + std::string(what) + quoted(excerpt(typed)) + closestHint(paramLabels(session), typed) +
          "; --list-params shows them all";
 }
@@ -42,10 +40,8 @@ std::string unknown(const PluginSession& session, const std::string& typed) {
 }  // namespace
 
 std::string paramLabel(const PluginSession& session, const clapabi::ParamInfo& info) {
-  if (session.isVexa())
-    if (const kit::ParamInfo* row = kit::findParam(vexa::paramTable(), info.id))
-      return std::string(row->key);
-  return info.name;
+  const std::string& key = session.paramKey(info.id);
+  return key.empty() ? std::string(info.name) : key;
 }
 
 std::vector<std::string> paramLabels(const PluginSession& session) {
@@ -55,12 +51,11 @@ std::vector<std::string> paramLabels(const PluginSession& session) {
 }
 
 ParamRef findParam(const PluginSession& session, const std::string& typed) {
-  if (session.isVexa()) {
-    const kit::ParamInfo* row = kit::findParamByKey(vexa::paramTable(), typed);
-    // The table names the parameter; the module must still report it.
-    if (row == nullptr || session.paramById(row->id) == nullptr)
-      throw ToolError(unknown(session, typed));
-    return {row->id, std::string(row->key)};
+  if (session.publishesKeys()) {
+    for (const auto& info : session.params())
+      if (const std::string label = paramLabel(session, info); typed == label)
+        return {info.id, label};
+    throw ToolError(unknown(session, typed));
   }
   for (const auto& info : session.params())
     if (typed == info.name) return {info.id, info.name};

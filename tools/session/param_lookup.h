@@ -14,10 +14,11 @@ namespace session {
 
 struct ParamRef {
   clapabi::Id id = clapabi::kInvalidId;
-  std::string label;  // the key for Vexa, else the name, for messages and listings
+  std::string label;  // the key, else the name, for messages and listings
 };
 
-// For Vexa the parameter keys (band1_low); for any other module the names
+// For a module that publishes parameter keys, the keys exactly (band1_low;
+// a parameter it gives no key by its name); for any other module the names
 // the plug-in reports (exact, else unambiguous without regard to case) or
 // the ids as decimal numbers. Throws ToolError with the closest candidates
 // when nothing matches.
@@ -25,7 +26,7 @@ ParamRef findParam(const PluginSession& session, const std::string& typed);
 
 // Every text findParam accepts as a name, for suggestions and listings.
 std::vector<std::string> paramLabels(const PluginSession& session);
-// The label of a parameter the plug-in reports: the key for Vexa, else the name.
+// The label of a parameter the plug-in reports: its key, else its name.
 std::string paramLabel(const PluginSession& session, const clapabi::ParamInfo& info);
 
 // The plug-in's text-to-value of `text`; throws ToolError naming `context`

@@ -1,11 +1,13 @@
 #include "tools/session/plugin_session.h"
 
+#include <clapabi/param_keys.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "tools/session/module_location.h"
 #include "tools/session/tool_error.h"
-#include "vexa/tables/descriptor.h"
 
 namespace session {
 
@@ -54,7 +56,6 @@ PluginSession::PluginSession(const std::string& modulePath, const std::string& h
 
   instance_ = host::Instance::create(*module_, host_, descriptor_->id, error);
   if (!instance_) throw ToolError("cannot create " + quoted(pluginName()) + ": " + error);
-  isVexa_ = std::string_view(descriptor_->id) == vexa::descriptor().id;
 
   inputChannels_ = channelCounts(instance_->audioPorts(true));
   outputChannels_ = channelCounts(instance_->audioPorts(false));
@@ -67,6 +68,16 @@ PluginSession::PluginSession(const std::string& modulePath, const std::string& h
                     count(inputChannels_) + ", output: " + count(outputChannels_) +
                     "); " + hostName + " plays stereo effects only");
   params_ = instance_->params();
+  const auto* keys = instance_->extension<clapabi::PluginParamKeys>(clapabi::kExtKitParamKeys);
+  publishesKeys_ = keys != nullptr && keys->get != nullptr;
+  for (const clapabi::ParamInfo& info : params_) {
+    char key[clapabi::kParamKeySize] = {};
+    std::string text;
+    // A plug-in that forgot the terminating zero is still read within the buffer.
+    if (publishesKeys_ && keys->get(instance_->plugin(), info.id, key, sizeof key))
+      text.assign(key, std::find(key, key + sizeof key, '\0'));
+    keys_.push_back(std::move(text));
+  }
 }
 
 PluginSession::~PluginSession() {
@@ -82,6 +93,13 @@ const clapabi::ParamInfo* PluginSession::paramById(clapabi::Id id) const {
   for (const auto& info : params_)
     if (info.id == id) return &info;
   return nullptr;
+}
+
+const std::string& PluginSession::paramKey(clapabi::Id id) const {
+  static const std::string none;
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].id == id) return keys_[i];
+  return none;
 }
 
 std::string defaultModulePath() {

@@ -33,8 +33,6 @@ class PluginSession {
   std::string pluginId() const { return descriptor_->id; }
   std::string pluginName() const;
   const std::string& modulePath() const { return module_->path(); }
-  // Our own product, whose keys, factory presets and defaults the tools know.
-  bool isVexa() const { return isVexa_; }
 
   // Channel counts of every audio port, inputs and outputs; port 0 of each
   // is the stereo main port.
@@ -43,6 +41,11 @@ class PluginSession {
   // The parameters as the plug-in reports them, in its order.
   const std::vector<clapabi::ParamInfo>& params() const { return params_; }
   const clapabi::ParamInfo* paramById(clapabi::Id id) const;
+  // Whether the module publishes parameter keys through the framework's own
+  // extension (so it is built on the framework, and its states are
+  // "kit-state 1" texts), and the key of a parameter: empty without one.
+  bool publishesKeys() const { return publishesKeys_; }
+  const std::string& paramKey(clapabi::Id id) const;
 
   // The host rules the plug-in broke so far, one sentence each.
   std::vector<std::string> misuse() const { return host_.misuse(); }
@@ -52,10 +55,11 @@ class PluginSession {
   host::Host host_;
   const clapabi::PluginDescriptor* descriptor_ = nullptr;
   std::unique_ptr<host::Instance> instance_;
-  bool isVexa_ = false;
+  bool publishesKeys_ = false;
   std::vector<std::uint32_t> inputChannels_;
   std::vector<std::uint32_t> outputChannels_;
   std::vector<clapabi::ParamInfo> params_;
+  std::vector<std::string> keys_;  // one for each of params_
 };
 
 // The module vexa-render plays when no --module is given (see

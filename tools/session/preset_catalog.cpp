@@ -6,11 +6,14 @@
 #include "kit/presets/preset_store.h"
 #include "tools/session/closest_names.h"
 #include "tools/session/tool_error.h"
+#include "vexa/tables/descriptor.h"
 #include "vexa/tables/factory_presets.h"
 
 namespace session {
 
 namespace {
+
+bool isVexa(const PluginSession& session) { return session.pluginId() == vexa::descriptor().id; }
 
 kit::PresetStore storeOf(const PluginSession& session) {
   const char* vendor = session.descriptor().vendor;
@@ -22,7 +25,7 @@ kit::PresetStore storeOf(const PluginSession& session) {
 
 std::vector<PresetListing> listPresets(const PluginSession& session) {
   std::vector<PresetListing> out;
-  if (session.isVexa())
+  if (isVexa(session))
     for (const kit::FactoryPreset& p : vexa::factoryPresets())
       out.push_back({std::string(p.name), std::string(p.category), true});
   for (std::string& name : storeOf(session).userPresetNames())
@@ -31,7 +34,7 @@ std::vector<PresetListing> listPresets(const PluginSession& session) {
 }
 
 std::string presetText(const PluginSession& session, const std::string& name) {
-  if (session.isVexa()) {
+  if (isVexa(session)) {
     // When two factory presets share a name the later one wins, as in the plug-in.
     std::optional<std::string> text;
     for (const kit::FactoryPreset& p : vexa::factoryPresets())

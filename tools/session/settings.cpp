@@ -20,7 +20,9 @@ constexpr std::string_view kStateHeader = "kit-state 1";
 void loadState(PluginSession& session, const std::string& text, const std::string& what) {
   if (session.instance().loadState(text)) return;
   std::string why;
-  if (session.isVexa() && text.compare(0, kStateHeader.size(), kStateHeader) != 0)
+  // A module on the framework (it speaks the framework's own extension)
+  // reads nothing but "kit-state 1" texts.
+  if (session.publishesKeys() && text.compare(0, kStateHeader.size(), kStateHeader) != 0)
     why = " (it does not begin with \"kit-state 1\")";
   throw ToolError(quoted(session.pluginName()) + " refused " + what + why);
 }
