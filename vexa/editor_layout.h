@@ -11,6 +11,13 @@
 #include "kit/ui/widget.h"
 #include "vexa/tables/param_ids.h"
 
+namespace kit {
+class Plugin;
+}
+namespace kit::ui {
+class View;
+}
+
 namespace vexa {
 
 struct BandSection {
@@ -37,5 +44,9 @@ struct EditorLayout {
 
 // The layout for an editor of width x height logical units.
 EditorLayout editorLayout(float width, float height);
+
+// Builds Vexa's widgets into the editor's view at the view's size: the view
+// builder a Vexa installs with its editor (plugin is that Vexa).
+void buildView(kit::Plugin& plugin, kit::ui::View& view);
 
 }  // namespace vexa

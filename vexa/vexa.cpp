@@ -6,13 +6,24 @@
 #include "vexa/tables/param_ids.h"
 #include "vexa/tables/param_table.h"
 
+// Built with the editor framework, Vexa offers its editor; without it, the
+// module offers none and there is no layout to build.
+#if defined(VEXA_EDITOR)
+#include "kit/ui/window.h"
+#include "vexa/editor_layout.h"
+#endif
+
 namespace vexa {
 
 // Qualified: inside the class, the base class's own descriptor() and paramTable()
 // would be found first.
 Vexa::Vexa(const clapabi::Host* host)
     : kit::Plugin(host, &vexa::descriptor(), vexa::paramTable()),
-      engine_(std::make_unique<dsp::Engine>()) {}
+      engine_(std::make_unique<dsp::Engine>()) {
+#if defined(VEXA_EDITOR)
+  setEditorFactory(&kit::ui::createEditor, &vexa::buildView);
+#endif
+}
 
 Vexa::~Vexa() = default;
 
@@ -43,8 +54,5 @@ void Vexa::reset() { engine_->reset(readParams()); }
 void Vexa::process(const kit::ProcessContext& c) {
   engine_->process(c.inLeft, c.inRight, c.outLeft, c.outRight, c.frames, readParams());
 }
-
-// buildView is in editor_layout.cpp (editor_layout_none.cpp without the
-// editor framework).
 
 }  // namespace vexa

@@ -21,6 +21,8 @@ const void* findExtension(const Plugin& plugin, const char* id) noexcept {
   if (is(clapabi::kExtGui)) return plugin.hasEditorFactory() ? guiExtension() : nullptr;
   if (is(clapabi::kExtTimerSupport))
     return plugin.hasEditorFactory() ? timerSupportExtension() : nullptr;
+  // Hosts of the draft's time ask by its id; the table is the same.
+  if (is(clapabi::kExtPresetLoad) || is(clapabi::kExtPresetLoadCompat)) return presetLoadExtension();
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <clapabi/clapabi.h>
 #include <clapabi/param_keys.h>
+#include <clapabi/presets.h>
 
 namespace kit {
 
@@ -23,6 +24,7 @@ const clapabi::PluginRender* renderExtension();
 const clapabi::PluginState* stateExtension();
 const clapabi::PluginGui* guiExtension();
 const clapabi::PluginTimerSupport* timerSupportExtension();
+const clapabi::PluginPresetLoad* presetLoadExtension();
 
 // Copies at most capacity - 1 bytes and a terminating zero.
 void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept;

@@ -1,6 +1,6 @@
-// The module entry and its plug-in factory. This file is linked into the
-// module itself (not kept in a library) so that clap_entry is always present;
-// it is the only symbol the module exports.
+// The module entry with its plug-in and preset-discovery factories. This
+// file is linked into the module itself (not kept in a library) so that
+// clap_entry is always present; it is the only symbol the module exports.
 #include <cstring>
 
 #include <clapabi/clapabi.h>
@@ -8,6 +8,7 @@
 #include "kit/plugin/host_call.h"
 #include "kit/plugin/module_entry.h"
 #include "kit/plugin/plugin.h"
+#include "kit/plugin/preset_discovery.h"
 
 namespace kit {
 namespace {
@@ -37,7 +38,13 @@ bool entryInit(const char*) noexcept { return true; }
 void entryDeinit() noexcept {}
 
 const void* entryFactory(const char* id) noexcept {
-  return id && std::strcmp(id, clapabi::kPluginFactoryId) == 0 ? &kFactory : nullptr;
+  if (id == nullptr) return nullptr;
+  if (std::strcmp(id, clapabi::kPluginFactoryId) == 0) return &kFactory;
+  // Scanners of the draft's time still ask by its id; the interface is the same.
+  if (std::strcmp(id, clapabi::kPresetDiscoveryFactoryId) == 0 ||
+      std::strcmp(id, clapabi::kPresetDiscoveryFactoryIdCompat) == 0)
+    return presetDiscoveryFactory();
+  return nullptr;
 }
 
 }  // namespace

@@ -75,6 +75,24 @@ std::vector<std::string> PresetStore::userPresetNames() const {
   return names;
 }
 
+std::optional<std::string> PresetStore::userPresetNameOf(const fs::path& path) const {
+  if (folder_.empty()) return std::nullopt;
+  std::optional<std::string> fileName;
+  try {
+    fileName = path.filename().string();
+  } catch (const std::exception&) {
+    return std::nullopt;  // not representable in the narrow encoding: never listed
+  }
+  auto name = userPresetNameFromFileName(*fileName);
+  if (!name) return std::nullopt;
+  // The same folder however it is spelled (relative, with "..", through a
+  // link); equivalent also needs both to exist.
+  std::error_code error;
+  if (!fs::equivalent(path.parent_path(), folder_, error) || error) return std::nullopt;
+  if (!fs::exists(fs::symlink_status(folder_ / *fileName, error)) || error) return std::nullopt;
+  return name;
+}
+
 std::optional<std::string> PresetStore::readUserPreset(std::string_view name) const {
   // A name that cleans to nothing has no file: ".txt" alone is never listed.
   if (folder_.empty() || kit::cleanPresetName(name).empty()) return std::nullopt;

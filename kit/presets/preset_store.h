@@ -33,6 +33,10 @@ class PresetStore {
   // Names of the ".txt" files in the folder, ascending by byte value. Read
   // from the disk on every call; a missing folder lists nothing.
   std::vector<std::string> userPresetNames() const;
+  // The name userPresetNames lists for a path, when the path names an entry
+  // of the preset folder (spelled any way that reaches it); nothing for a
+  // path elsewhere, a missing entry or a file name the listing leaves out.
+  std::optional<std::string> userPresetNameOf(const std::filesystem::path& path) const;
   // The whole file of the clean name, unchanged; nothing when it cannot be read.
   std::optional<std::string> readUserPreset(std::string_view name) const;
   // Replaces the file of the clean name as a whole, creating the folder when

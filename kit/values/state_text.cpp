@@ -64,10 +64,12 @@ std::string writeStateText(const ParamStore& params, std::span<const NumberEntry
   return out;
 }
 
+// Only the first 11 bytes are compared; the rest of the header line is free.
+bool isStateText(std::string_view text) { return text.starts_with(kHeader); }
+
 bool readStateText(std::string_view text, ParamStore& params, std::vector<NumberEntry>& numbers,
                    std::vector<TextEntry>* texts) {
-  // Only the first 11 bytes are compared; the rest of the header line is free.
-  if (!text.starts_with(kHeader)) return false;
+  if (!isStateText(text)) return false;
   numbers.clear();
 
   std::size_t next = text.find('\n');

@@ -45,6 +45,10 @@ std::optional<double> readNumber(std::string_view text);
 std::string writeStateText(const ParamStore& params, std::span<const NumberEntry> numbers,
                            std::span<const TextEntry> texts);
 
+// True when the text begins with the "kit-state 1" header: the one thing a
+// text must have for readStateText to take it.
+bool isStateText(std::string_view text);
+
 // Reads a state text into the store and the lists. False, with nothing
 // changed, unless the text begins with the header. Otherwise the number list
 // is replaced by the text's number entries and, when a text list is given,

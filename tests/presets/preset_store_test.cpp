@@ -126,7 +126,40 @@ TEST_F(PresetStoreTest, EveryListedPresetReadsTheFileItNames) {
   std::vector<std::string> entries;
   for (const PresetEntry& e : store.presetEntries({})) entries.push_back(e.name);
   EXPECT_EQ(entries, expected) << "the browser lists the same";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(store.userPresetNameOf(folder_ / (f.name + ".txt")),
+              f.listed ? std::optional<std::string>(f.name) : std::nullopt)
+        << "a path names what the listing shows for it";
+  }
   EXPECT_EQ(folderNames(folder_).size(), std::size(files));
+}
+
+TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
+  fs::create_directories(folder_ / "sub");
+  for (const fs::path& file : {folder_ / "Bass.txt", folder_ / "sub" / "Deep.txt", root_ / "Out.txt"})
+    writeFile(file, kPreset);
+  fs::create_directory_symlink(folder_, root_ / "link");
+  const PresetStore store(folder_);
+  struct Case {
+    fs::path path;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {folder_ / "Bass.txt", "Bass"},
+      {folder_ / "sub" / ".." / "Bass.txt", "Bass"},
+      {root_ / "link" / "Bass.txt", "Bass"},
+      {folder_ / "Missing.txt", std::nullopt},
+      {folder_ / "Bass.TXT", std::nullopt},
+      {folder_ / "sub" / "Deep.txt", std::nullopt},
+      {root_ / "Out.txt", std::nullopt},
+      {folder_, std::nullopt},
+      {"Bass.txt", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store.userPresetNameOf(c.path), c.name) << c.path;
+  EXPECT_EQ(PresetStore(fs::path()).userPresetNameOf(folder_ / "Bass.txt"), std::nullopt)
+      << "without a folder nothing is a user preset";
 }
 
 TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {

@@ -88,6 +88,11 @@ MenuCalls Host::menu() const {
   return menu_;
 }
 
+PresetLoadCalls Host::presetLoad() const {
+  std::lock_guard lock(mutex_);
+  return presetLoad_;
+}
+
 RequestCalls Host::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;

@@ -1,6 +1,6 @@
 // vexa-info [--module PATH]: loads a plug-in module as a host does and
-// prints what the host sees: descriptor, ports, latency, render answer and
-// every parameter with the texts of its range.
+// prints what the host sees: descriptor, ports, latency, render answer,
+// every parameter with the texts of its range, and the presets.
 #include <unistd.h>
 
 #include <cstdio>
