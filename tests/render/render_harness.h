@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -130,6 +131,10 @@ class DirectPlugin {
 
   host::Instance& instance() { return *instance_; }
   bool loadState(const std::string& text) { return instance_->loadState(text); }
+  // A factory preset by its name, as a host's preset browser loads it.
+  bool loadFactoryPreset(const std::string& name) {
+    return instance_->loadPresetFrom(clapabi::kPresetLocationPlugin, nullptr, name.c_str());
+  }
   void set(clapabi::Id id, double value);
   std::optional<double> textToValue(clapabi::Id id, const std::string& text) const {
     return instance_->textToValue(id, text);

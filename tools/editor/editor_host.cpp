@@ -155,12 +155,11 @@ void runEditor(const Options& options) {
                                  "vexa-editor");
   session::applySettings(session, {options.preset, options.stateFile, {}});
   host::Instance& plugin = session.instance();
-  // A preset's state text does not name the preset; the plug-in shows the
-  // name it would have saved had the user picked the preset in the editor.
-  if (options.zoom || options.preset) {
+  // The preset went in through preset load, which names it as the editor's
+  // preset bar would; the zoom is a setting of the saved state.
+  if (options.zoom) {
     std::optional<std::string> state = plugin.saveState();
-    if (state && options.preset) *state = withSetting(*state, "text.kit.preset", *options.preset);
-    if (state && options.zoom) *state = withZoom(*state, *options.zoom);
+    if (state) *state = withZoom(*state, *options.zoom);
     if (!state || !plugin.loadState(*state))
       throw ToolError("the plug-in did not take the settings");
   }

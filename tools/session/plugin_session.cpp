@@ -39,7 +39,7 @@ std::vector<std::uint32_t> channelCounts(const std::vector<clapabi::AudioPortInf
 }  // namespace
 
 PluginSession::PluginSession(const std::string& modulePath, const std::string& hostName)
-    : host_(ourIdentity(hostName)) {
+    : identity_(ourIdentity(hostName)), host_(identity_) {
   std::string error;
   module_ = host::Module::load(modulePath, error);
   if (!module_) throw ToolError(error);

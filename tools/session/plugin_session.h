@@ -29,6 +29,9 @@ class PluginSession {
   host::Instance& instance() { return *instance_; }
   const host::Instance& instance() const { return *instance_; }
   host::Host& host() { return host_; }
+  const host::Module& module() const { return *module_; }
+  // How the host introduced itself, for whatever else it opens of the module.
+  const host::Identity& identity() const { return identity_; }
   const clapabi::PluginDescriptor& descriptor() const { return *descriptor_; }
   std::string pluginId() const { return descriptor_->id; }
   std::string pluginName() const;
@@ -52,6 +55,7 @@ class PluginSession {
 
  private:
   std::unique_ptr<host::Module> module_;
+  host::Identity identity_;
   host::Host host_;
   const clapabi::PluginDescriptor* descriptor_ = nullptr;
   std::unique_ptr<host::Instance> instance_;

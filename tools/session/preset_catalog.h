@@ -1,9 +1,13 @@
-// The presets a plug-in offers, as the tool sees them: Vexa's factory
-// presets (CLAP has no way to list them, so they come from the product's
-// table), then the user presets in the framework's preset folder of the
-// plug-in's id.
+// The presets a plug-in offers, found as a host's preset browser finds them:
+// through the module's preset-discovery providers, and loaded through the
+// plug-in's preset-load extension. A module without a provider is offered
+// the user presets in the framework's preset folder of its plug-in's id,
+// which go in through its state load.
 #pragma once
 
+#include <clapabi/presets.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,16 +17,23 @@ namespace session {
 
 struct PresetListing {
   std::string name;
-  std::string category;  // "User" for user presets
-  bool factory = false;
+  std::string category;  // the preset's features; "User" for user presets
+  bool user = false;
+  // Where the plug-in loads it from: a location kind with the file or the
+  // load key inside the module.
+  std::uint32_t locationKind = clapabi::kPresetLocationPlugin;
+  std::string location;
+  std::string loadKey;
 };
 
-// Factory presets in the product's order, then user presets by name.
+// The presets for the session's plug-in: those that are not the user's (the
+// factory's) in the order the provider reports them, then the user's by
+// name. Throws ToolError when a provider cannot be opened.
 std::vector<PresetListing> listPresets(const PluginSession& session);
 
-// The state text of the preset with exactly this name (factory before user,
+// Loads the preset with exactly this name (the factory's before the user's,
 // as the plug-in itself looks them up). Throws ToolError with the closest
-// names on a miss, and when a user preset file cannot be read.
-std::string presetText(const PluginSession& session, const std::string& name);
+// names on a miss, and with the plug-in's own message when it refuses.
+void loadPreset(PluginSession& session, const std::string& name);
 
 }  // namespace session

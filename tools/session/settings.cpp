@@ -42,8 +42,7 @@ std::string readStateFile(const std::string& path) {
 
 void applySettings(PluginSession& session, const SettingsRequest& request) {
   if (request.preset)
-    loadState(session, presetText(session, *request.preset),
-              "the preset " + quoted(*request.preset));
+    loadPreset(session, *request.preset);
   if (request.stateFile)
     loadState(session, readStateFile(*request.stateFile),
               "the state in " + quoted(*request.stateFile));

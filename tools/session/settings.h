@@ -1,8 +1,9 @@
 // Bringing a fresh plug-in to the setting the user asked for, in the order a
 // host would: the plug-in's defaults, a preset, a saved state, then single
-// values. Presets and states go in through the plug-in's own state load,
-// exactly as a host restores a project; single values through a params
-// flush. All of it happens before activation.
+// values. A preset goes in as a host's preset browser loads it (see
+// preset_catalog.h), a state through the plug-in's own state load, exactly
+// as a host restores a project, and single values through a params flush.
+// All of it happens before activation.
 #pragma once
 
 #include <optional>
