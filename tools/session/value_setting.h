@@ -7,7 +7,7 @@
 namespace session {
 
 struct ValueSetting {
-  std::string param;  // key, or for another module a name or id
+  std::string param;  // a key, or for a module without keys a name or id
   std::string value;  // in the parameter's own text form
   std::string option;  // as typed, for messages
 };
