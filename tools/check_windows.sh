@@ -50,6 +50,12 @@ rm -rf "$shots" && mkdir -p "$shots/frames"
   --settle 90 >/dev/null)
 rm -rf "$shots/frames"
 
+# Many programs starting at once race to start the Wine server, and one of
+# them can then die before its first line: the server is started first and
+# kept up for the whole run.
+wineserver -p 60 2>/dev/null || true  # one already up serves as well
+timeout 60 wine cmd /c exit >/dev/null 2>&1 || true
+
 # Wine can hang on a first run: every test has a time limit.
 KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
   ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure

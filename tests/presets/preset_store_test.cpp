@@ -153,16 +153,14 @@ TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
   fs::create_directories(folder_ / "sub");
   for (const fs::path& file : {folder_ / "Bass.txt", folder_ / "sub" / "Deep.txt", root_ / "Out.txt"})
     writeFile(file, kPreset);
-  fs::create_directory_symlink(folder_, root_ / "link");
   const PresetStore store(folder_);
   struct Case {
     fs::path path;
     std::optional<std::string> name;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {folder_ / "Bass.txt", "Bass"},
       {folder_ / "sub" / ".." / "Bass.txt", "Bass"},
-      {root_ / "link" / "Bass.txt", "Bass"},
       {folder_ / "Missing.txt", std::nullopt},
       {folder_ / "Bass.TXT", std::nullopt},
       {folder_ / "sub" / "Deep.txt", std::nullopt},
@@ -171,6 +169,11 @@ TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
       {"Bass.txt", std::nullopt},
       {"", std::nullopt},
   };
+#if !defined(_WIN32)
+  // Wine makes no links to folders.
+  fs::create_directory_symlink(folder_, root_ / "link");
+  cases.push_back({root_ / "link" / "Bass.txt", "Bass"});
+#endif
   for (const Case& c : cases) EXPECT_EQ(store.userPresetNameOf(c.path), c.name) << c.path;
   EXPECT_EQ(PresetStore(fs::path()).userPresetNameOf(folder_ / "Bass.txt"), std::nullopt)
       << "without a folder nothing is a user preset";
