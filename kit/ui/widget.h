@@ -110,6 +110,14 @@ class Widget {
   // The widget wants the navigation keys (and the keyboard focus) now.
   virtual bool ownsKeys() const { return false; }
   virtual void keyDown(Key /*key*/) {}
+  // A widget that animates may hold still under its moving part (a display's
+  // background): while hasBackdrop holds, drawBackdrop then drawOverBackdrop
+  // draw what draw draws, and the backdrop may be kept with the still
+  // picture of the editor. hasBackdrop must turn false before the backdrop
+  // would draw anything else.
+  virtual bool hasBackdrop() const { return false; }
+  virtual void drawBackdrop(vg::Context& /*ctx*/) {}
+  virtual void drawOverBackdrop(vg::Context& ctx) { draw(ctx); }
 
   Rect rect() const { return {x, y, width, height}; }
   bool contains(Point p) const { return rect().contains(p); }

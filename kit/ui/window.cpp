@@ -340,7 +340,10 @@ void Window::drawFrame() {
   if (!lastFrameLayered_) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // With the depth (which nothing tests) a stencil that shares its words
+    // with a depth buffer is cleared by a plain fill, not word by word.
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (!nvg_) return;
 

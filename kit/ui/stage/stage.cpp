@@ -90,6 +90,13 @@ void Stage::prepare(vg::Context& context, float scale, double dt) {
 }
 
 void Stage::draw(vg::Context& context) {
+  drawBackdrop(context);
+  drawOverBackdrop(context);
+}
+
+bool Stage::hasBackdrop() const { return trailsImage_.untouched(); }
+
+void Stage::drawBackdrop(vg::Context& context) {
   const Rect area = rect();
   roundedBox(context, area, kRadius);
   context.fillColor(colour(palette::kWell));
@@ -105,7 +112,9 @@ void Stage::draw(vg::Context& context) {
       context.fillPaint(context.imagePattern(x, y, width, height, 0, *image, 1));
     context.fill();
   }
+}
 
+void Stage::drawOverBackdrop(vg::Context& context) {
   context.save();
   context.scissor(x, y, width, height);
   context.translate(x, y);
