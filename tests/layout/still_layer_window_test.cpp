@@ -83,6 +83,13 @@ TEST_F(PlayingEditor, FramesInWhichOnlyTheStageMovesKeepThePictureOfTheRest) {
   EXPECT_EQ(window->frameCount(), frames + 4);
   EXPECT_TRUE(window->lastFrameLayered());
   EXPECT_EQ(window->stillFrameCount(), still);
+  // Where the native window keeps its last frame, such a frame changes only
+  // the part around the stage.
+  if (window->nativeWindow().keepsLastFrame()) {
+    const kit::ui::PixelRect area = window->lastPartialArea();
+    EXPECT_GT(area.width * area.height, 0);
+    EXPECT_LT(area.width * area.height * 2, static_cast<int>(window->widthPx() * window->heightPx()));
+  }
 }
 
 TEST_F(PlayingEditor, AValueOrAPresetNameFromTheHostDrawsTheRestAnew) {
