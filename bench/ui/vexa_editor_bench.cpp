@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -62,39 +64,49 @@ class Player {
   std::vector<float> silence_ = std::vector<float>(kBlock);
 };
 
-// Vexa as in the demo: all three bands adding, Glow Bright, Trails Long.
-bool setUpDemo(benchmark::State& state, vexa::Vexa& plugin) {
-  if (!bench_ui::haveDisplay()) {
-    state.SkipWithError("no display");
-    return false;
+// Vexa as in the demo (all three bands adding, Glow Bright, Trails Long)
+// with its editor open at a zoom, after 30 frames of the music: the traces
+// warmed up, glyphs in the atlas, buffers grown.
+class DemoEditor {
+ public:
+  // False, with the benchmark told why, when there is no display, preset or GL.
+  bool open(benchmark::State& state, double zoom) {
+    if (!bench_ui::haveDisplay()) {
+      state.SkipWithError("no display");
+      return false;
+    }
+    plugin.setThemeName("caldo");
+    if (!plugin.loadPreset("Mix Sparkle")) {
+      state.SkipWithError("no preset with three bands");
+      return false;
+    }
+    plugin.setGlow(1.0f);
+    plugin.setTrails(0.7f);
+    player.emplace(plugin);
+    window = std::make_unique<kit::ui::Window>(plugin, zoom);
+    if (!window->attach(0) || !window->drawing()) {
+      state.SkipWithError("no OpenGL 3.3 core context");
+      return false;
+    }
+    window->show();
+    for (int i = 0; i < 30; ++i) {
+      player->play();
+      bench_ui::drawOneFrame(*window);
+    }
+    return true;
   }
-  plugin.setThemeName("caldo");
-  if (!plugin.loadPreset("Mix Sparkle")) {
-    state.SkipWithError("no preset with three bands");
-    return false;
-  }
-  plugin.setGlow(1.0f);
-  plugin.setTrails(0.7f);
-  return true;
-}
+
+  vexa::Vexa plugin{nullptr};
+  std::optional<Player> player;
+  std::unique_ptr<kit::ui::Window> window;
+};
 
 void vexaEditorPlaying(benchmark::State& state) {
   setenv("KIT_PRESETS", "/nonexistent/kit-bench-ui", 1);
-  const double zoom = static_cast<double>(state.range(0));
-  vexa::Vexa plugin(nullptr);
-  if (!setUpDemo(state, plugin)) return;
-  Player player(plugin);
-  kit::ui::Window window(plugin, zoom);
-  if (!window.attach(0) || !window.drawing()) {
-    state.SkipWithError("no OpenGL 3.3 core context");
-    return;
-  }
-  window.show();
-  // The traces warm up, glyphs go into the atlas, buffers grow.
-  for (int i = 0; i < 30; ++i) {
-    player.play();
-    bench_ui::drawOneFrame(window);
-  }
+  DemoEditor demo;
+  if (!demo.open(state, static_cast<double>(state.range(0)))) return;
+  Player& player = *demo.player;
+  kit::ui::Window& window = *demo.window;
 
   const std::uint32_t before = window.frameCount();
   double frameCpu = 0;
@@ -115,19 +127,10 @@ void vexaEditorPlaying(benchmark::State& state) {
 
 void vexaEditorResting(benchmark::State& state) {
   setenv("KIT_PRESETS", "/nonexistent/kit-bench-ui", 1);
-  vexa::Vexa plugin(nullptr);
-  if (!setUpDemo(state, plugin)) return;
-  Player player(plugin);
-  kit::ui::Window window(plugin, 1.0);
-  if (!window.attach(0) || !window.drawing()) {
-    state.SkipWithError("no OpenGL 3.3 core context");
-    return;
-  }
-  window.show();
-  for (int i = 0; i < 30; ++i) {
-    player.play();
-    bench_ui::drawOneFrame(window);
-  }
+  DemoEditor demo;
+  if (!demo.open(state, 1.0)) return;
+  Player& player = *demo.player;
+  kit::ui::Window& window = *demo.window;
   // Host timer ticks 16 ms apart, silence flowing between them.
   constexpr auto kTick = std::chrono::milliseconds(16);
   auto next = std::chrono::steady_clock::now();

@@ -148,15 +148,19 @@ TEST(StillLayerPixels, TheKeptPictureWithTheLiveWidgetsOverItIsTheFrameDrawnAtOn
     setScene(view, c.scene);
     play(plugin, at);
 
-    // One frame's state, drawn both ways.
-    canvas->capture([&](vg::Context& ctx) {
-      view.prepare(ctx, c.zoom, kFrameSeconds);
+    // Every widget in order on a cleared framebuffer.
+    const auto drawAtOnce = [&](vg::Context& ctx) {
       glViewport(0, 0, w, h);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       ctx.beginFrame(c.width, c.height, c.zoom);
       view.draw(ctx, kFrameSeconds);
       ctx.endFrame();
+    };
+    // One frame's state, drawn both ways.
+    canvas->capture([&](vg::Context& ctx) {
+      view.prepare(ctx, c.zoom, kFrameSeconds);
+      drawAtOnce(ctx);
     });
     const std::vector<std::uint8_t> atOnce = canvas->pixels();
 
@@ -202,14 +206,7 @@ TEST(StillLayerPixels, TheKeptPictureWithTheLiveWidgetsOverItIsTheFrameDrawnAtOn
     if (!view.helpMode() && !view.menuOpen()) {
       EXPECT_LT(area.width * area.height, w * h) << "a part, not the whole";
     }
-    canvas->capture([&](vg::Context& ctx) {
-      glViewport(0, 0, w, h);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-      ctx.beginFrame(c.width, c.height, c.zoom);
-      view.draw(ctx, kFrameSeconds);
-      ctx.endFrame();
-    });
+    canvas->capture(drawAtOnce);
     EXPECT_EQ(differingPixels(overKept, canvas->pixels()), 0) << "drawn over the kept frame";
 
     // Not a trivial split: the stage is live, most of the editor is not.
