@@ -1,7 +1,7 @@
 #include <algorithm>
 
+#include "platform/gl/gl.h"
 #include "platform/vg/context_impl.h"
-#include "platform/window/gl.h"
 
 namespace vg {
 

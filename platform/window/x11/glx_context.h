@@ -1,7 +1,7 @@
 #pragma once
 // Frame-buffer configuration and OpenGL 3.3 core-profile contexts on GLX.
 // The project's GL header goes first: GL/glx.h includes GL/gl.h itself.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <X11/Xlib.h>
 #include <GL/glx.h>
@@ -30,9 +30,6 @@ using CopySubBuffer = void (*)(Display* display, GLXDrawable drawable, int x, in
                                int height);
 // The driver's copy, or null without GLX_MESA_copy_sub_buffer.
 CopySubBuffer copySubBuffer(Display* display, int screen);
-
-// With a context current: whether it really is GL 3.3 or later, core profile.
-bool currentContextIsCore33();
 
 // Makes `context` current on `drawable` for as long as it lives, and puts
 // back whatever context was current before (a host may draw with GL itself).
