@@ -93,6 +93,8 @@ class X11Window final : public Window {
   void setSize(std::uint32_t width, std::uint32_t height) override {
     width_ = std::max(width, 1u);
     height_ = std::max(height, 1u);
+    // The drawable's buffers follow the new size: nothing is kept.
+    framePresentedByCopy_ = false;
     if (!realised()) return;
     x11::ErrorTrap trap(display());
     // A fixed-size window's hints must move first, or a window manager
