@@ -214,8 +214,18 @@ void Exciter::reset(const Params& p) {
   widthFilter_.z1 = widthFilter_.z2 = 0;
 }
 
-void Exciter::process(const float* inL, const float* inR, float* outL, float* outR,
+void Exciter::process(const float* rawL, const float* rawR, float* outL, float* outR,
                       std::uint32_t frames, const Params& p) {
+  // A sample that is not a number, infinite or beyond 2^32 in magnitude
+  // counts as silence, for the dry path as for the bands.
+  const auto usable = [](float x) { return std::isfinite(x) && std::fabs(x) <= 4294967296.0f; };
+  std::vector<float> cleanL(frames), cleanR(frames);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    cleanL[i] = usable(rawL[i]) ? rawL[i] : 0.0f;
+    cleanR[i] = usable(rawR[i]) ? rawR[i] : 0.0f;
+  }
+  const float* inL = cleanL.data();
+  const float* inR = cleanR.data();
   for (std::uint32_t i = 0; i < frames; ++i) inputLog_.push_back((inL[i] + inR[i]) * 0.5f);
 
   width_.target = static_cast<float>(p[kWidth] / 100.0);

@@ -10,6 +10,7 @@
 
 #include "kit/plugin/signal_ring.h"
 #include "vexa/dsp/band.h"
+#include "vexa/dsp/input_guard.h"
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/output_stage.h"
 #include "vexa/param_ids.h"
@@ -37,7 +38,9 @@ class Engine {
   void activate(double sampleRate, const ParamValues& params);
   // Clears all signal memory; every glide jumps to its target.
   void reset(const ParamValues& params);
-  // One segment. A channel's input and output may be the same memory.
+  // One segment. A channel's input and output may be the same memory. A
+  // sample that is NaN, infinite or beyond kLargestUsableSample is taken as
+  // silence throughout, so none ever reaches the engine's memory.
   void process(const float* inL, const float* inR, float* outL, float* outR,
                std::uint32_t frames, const ParamValues& params);
 
