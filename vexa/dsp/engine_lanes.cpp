@@ -163,6 +163,7 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
   run.inL = inL + start;
   run.inR = inR + start;
   run.frames = frames;
+  run.lanes = 2 * used;
   run.oversampled = hqActive_;
   run.amounts = amountRows_.data();
   run.amountStride = steady ? 0 : W;

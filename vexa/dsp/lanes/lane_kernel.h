@@ -159,32 +159,41 @@ struct Cascade {
   VEXA_LANES_INLINE typename O::F run(typename O::F x) { return s3.run(s2.run(s1.run(s0.run(x)))); }
 };
 
-// The per-lane constants of the generator's shaping, for O itself or for
-// Twice<O>.
-template <class O>
-struct ShapeConstants {
-  typename O::F character, punch, tanh3;
-  ShapeConstants(const LaneState<O::W>& s, float tanhOfThree)
-      : character(O::load(s.character)), punch(O::load(s.punch)), tanh3(O::set1(tanhOfThree)) {}
-  template <class V>
-  struct Of {
-    typename V::F character, punch, tanh3;
-  };
-  template <class V>
-  Of<V> as() const {
-    if constexpr (V::W == O::W) {
-      return {character, punch, tanh3};
-    } else {
-      return {Twice<O>::both(character), Twice<O>::both(punch), Twice<O>::both(tanh3)};
+// The per-lane constants of the generator's shaping, as V vectors over
+// packed rows of `lanes` floats: element e belongs to lane e % lanes, so the
+// pattern repeats every lcm(lanes, V::W) elements (one to three vectors).
+template <class V>
+struct PackedConstants {
+  static constexpr int kMaxCycle = 3;
+  typename V::F character[kMaxCycle], punch[kMaxCycle];
+  typename V::F tanh3;
+  int cycle = 1;
+
+  PackedConstants(const float* character8, const float* punch8, int lanes, float tanhOfThree)
+      : tanh3(V::set1(tanhOfThree)) {
+    while ((cycle * V::W) % lanes != 0) ++cycle;
+    alignas(64) float c[V::W], p[V::W];
+    for (int k = 0; k < cycle; ++k) {
+      for (int i = 0; i < V::W; ++i) {
+        c[i] = character8[(k * V::W + i) % lanes];
+        p[i] = punch8[(k * V::W + i) % lanes];
+      }
+      character[k] = V::load(c);
+      punch[k] = V::load(p);
     }
   }
 };
 
-// One shaped sample y from the input and the envelopes: everything between
+template <class V>
+struct ShapeConstants {
+  typename V::F character, punch, tanh3;
+};
+
+// One shaped value y from the input and the envelopes: everything between
 // the envelopes and the DC blocker.
-template <class V, bool Exact, class K>
+template <class V, bool Exact>
 VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak, typename V::F slow,
-                                            const K& k, typename V::F& outside) {
+                                            const ShapeConstants<V>& k, typename V::F& outside) {
   using F = typename V::F;
   const F zero = V::zero(), one = V::set1(1.0f), level = V::set1(0.01f);
   const F mx = V::maxOf(level, peak);
@@ -206,52 +215,73 @@ VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak,
   return V::mul(V::mul(V::add(even, V::mul(V::sub(odd, even), k.character)), mx), g);
 }
 
-// The harmonic generator over n samples of rows (at most 4 * kChunk), in
-// three passes so that the long arithmetic between the envelopes and the DC
-// blocker, which depends on nothing earlier, overlaps from sample to sample.
+// The harmonic generator over n rows (at most 4 * kChunk), in three passes
+// so that the long arithmetic between the envelopes and the DC blocker,
+// which depends on nothing earlier, overlaps from sample to sample. That
+// middle pass treats every value alike: it runs on the widest vectors over
+// the lanes in use only, packed without gaps, so it costs what the bands
+// that are on need and no more.
 template <class O, class Out>
-void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree, bool libraryTanh,
-              const float (*in)[O::W], Out (*out)[O::W], int n) {
+void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
+              bool libraryTanh, const float (*in)[O::W], Out (*out)[O::W], int n) {
   using F = typename O::F;
+  using V = Widest;
+  const int count = n * lanes;
   {
     const F peakDecay = O::load(s.peakDecay), slowCoef = O::load(s.slowCoef);
     F peak = O::load(s.peak), slow = O::load(s.slow);
+    // Rows stored `lanes` apart: each store's unused lanes are overwritten
+    // by the next row's.
     for (int i = 0; i < n; ++i) {
-      peak = O::maxOf(O::mul(peakDecay, peak), O::abs(O::load(in[i])));
+      const F x = O::load(in[i]);
+      peak = O::maxOf(O::mul(peakDecay, peak), O::abs(x));
       slow = O::add(slow, O::mul(O::sub(peak, slow), slowCoef));
-      O::store(m.peak[i], peak);
-      O::store(m.slow[i], slow);
+      O::storeu(m.px + i * lanes, x);
+      O::storeu(m.peak + i * lanes, peak);
+      O::storeu(m.slow + i * lanes, slow);
     }
     O::store(s.peak, peak);
     O::store(s.slow, slow);
+    // Silence behind the last row, so the last vectors read finite values
+    // within the range of the vector tanh.
+    for (int e = count; e < count + 2 * V::W; ++e) m.px[e] = m.peak[e] = m.slow[e] = 0.0f;
   }
   {
-    const ShapeConstants<O> k(s, tanhOfThree);
-    typename O::F outside = libraryTanh ? O::fromBits(O::seti(-1)) : O::zero();
-    // Two rows at a time: their long chains of arithmetic overlap.
-    using T = Twice<O>;
-    typename T::F outside2 = T::zero();
-    int i = libraryTanh ? n : 0;
-    for (; i + 2 <= n; i += 2)
-      T::store(m.shaped[i], shapeSample<T, false>(T::load(in[i]), T::load(m.peak[i]),
-                                                  T::load(m.slow[i]), k.template as<T>(), outside2));
-    outside = O::either(outside, O::either(outside2.lo, outside2.hi));
-    for (; i < n; ++i)
-      O::store(m.shaped[i], shapeSample<O, false>(O::load(in[i]), O::load(m.peak[i]),
-                                                  O::load(m.slow[i]), k.template as<O>(), outside));
-    // A NaN or an infinity in the input, or a library whose tanhf this
-    // vector form does not reproduce: the library's tanh for this stretch.
-    if (O::any(outside)) {
-      for (int j = 0; j < n; ++j)
-        O::store(m.shaped[j], shapeSample<O, true>(O::load(in[j]), O::load(m.peak[j]),
-                                                   O::load(m.slow[j]), k.template as<O>(), outside));
+    const PackedConstants<V> k(s.character, s.punch, lanes, tanhOfThree);
+    typename V::F outside = libraryTanh ? V::fromBits(V::seti(-1)) : V::zero();
+    if (!libraryTanh) {
+      // Two vectors at a time: their long chains of arithmetic overlap.
+      using T = Twice<V>;
+      typename T::F outside2 = T::zero();
+      int c = 0;
+      for (int e = 0; e < count; e += 2 * V::W) {
+        const int c2 = c + 1 == k.cycle ? 0 : c + 1;
+        const ShapeConstants<T> kk{{k.character[c], k.character[c2]}, {k.punch[c], k.punch[c2]},
+                                   T::both(k.tanh3)};
+        T::store(m.shaped + e, shapeSample<T, false>(T::load(m.px + e), T::load(m.peak + e),
+                                                     T::load(m.slow + e), kk, outside2));
+        c = c2 + 1 == k.cycle ? 0 : c2 + 1;
+      }
+      outside = V::either(outside2.lo, outside2.hi);
+    }
+    // A library whose tanhf the vector form does not reproduce, or values
+    // outside its range: the library's tanh for this stretch.
+    if (V::any(outside)) {
+      int c = 0;
+      for (int e = 0; e < count; e += V::W) {
+        const ShapeConstants<V> kk{k.character[c], k.punch[c], k.tanh3};
+        V::store(m.shaped + e, shapeSample<V, true>(V::load(m.px + e), V::load(m.peak + e),
+                                                    V::load(m.slow + e), kk, outside));
+        c = c + 1 == k.cycle ? 0 : c + 1;
+      }
     }
   }
   {
     const F dcCoef = O::load(s.dcCoef);
     F dcIn = O::load(s.dcIn), dcOut = O::load(s.dcOut);
     for (int i = 0; i < n; ++i) {
-      const F y = O::load(m.shaped[i]);
+      // The lanes past `lanes` hold the next row's values: finite, unused.
+      const F y = O::loadu(m.shaped + i * lanes);
       const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
       dcIn = y;
       dcOut = result;
@@ -366,7 +396,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     float* results = run.results + start * W;
     if (!run.oversampled) {
       for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
-      generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.a, m.h, n);
+      generate<O>(s, m, run.lanes, run.tanhOfThree, run.libraryTanh, m.a, m.h, n);
       shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
       continue;
     }
@@ -391,7 +421,8 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     // And to four times.
     fir<O, 9>(taps.up2Even, m.u, kUp2History, 1, 2 * n, 2.0f, m.w, 2);
     fir<O, 8>(taps.up2Odd, m.u, kUp2History, 1, 2 * n, 2.0f, m.w + 1, 2);
-    generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.w, m.wd + kDown1History, 4 * n);
+    generate<O>(s, m, run.lanes, run.tanhOfThree, run.libraryTanh, m.w, m.wd + kDown1History,
+                4 * n);
     // Down: every second sample's full sum, all taps.
     fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
     fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);

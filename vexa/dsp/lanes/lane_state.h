@@ -48,6 +48,7 @@ struct LaneRun {
   const float* inR;
   std::uint32_t frames;  // at most kRunFrames
   bool oversampled;
+  int lanes;             // lanes in use, from 0: two per band slot
   const float* amounts;  // rows of W floats: each lane its band's amount
   std::uint32_t amountStride;  // W: a row per frame; 0: one row for all frames
   float* results;        // frames rows of W floats, lane 2 * slot + channel
@@ -70,7 +71,11 @@ struct alignas(64) LaneScratch {
   double wd[kDown1History + 4 * kChunk][W];
   double md[kDown2History + 2 * kChunk][W];
   float h[kChunk][W];
-  float peak[4 * kChunk][W], slow[4 * kChunk][W], shaped[4 * kChunk][W];  // the generator's
+  // The generator's samples, envelopes and shaped values with only the
+  // lanes in use, row after row without gaps (rows of `lanes` floats), and
+  // room behind for the widest vector's last read.
+  static constexpr int kPacked = 4 * kChunk * W + 16;
+  alignas(64) float px[kPacked], peak[kPacked], slow[kPacked], shaped[kPacked];
 };
 
 }  // namespace vexa::dsp::lanes

@@ -32,6 +32,8 @@ struct Ops4 {
 
   static F load(const float* p) { return _mm_load_ps(p); }
   static void store(float* p, F v) { _mm_store_ps(p, v); }
+  static F loadu(const float* p) { return _mm_loadu_ps(p); }
+  static void storeu(float* p, F v) { _mm_storeu_ps(p, v); }
   static F set1(float x) { return _mm_set1_ps(x); }
   static F zero() { return _mm_setzero_ps(); }
   static F add(F a, F b) { return _mm_add_ps(a, b); }
@@ -87,6 +89,8 @@ struct Ops8 {
 
   static F load(const float* p) { return _mm256_load_ps(p); }
   static void store(float* p, F v) { _mm256_store_ps(p, v); }
+  static F loadu(const float* p) { return _mm256_loadu_ps(p); }
+  static void storeu(float* p, F v) { _mm256_storeu_ps(p, v); }
   static F set1(float x) { return _mm256_set1_ps(x); }
   static F zero() { return _mm256_setzero_ps(); }
   static F add(F a, F b) { return _mm256_add_ps(a, b); }
@@ -135,6 +139,14 @@ struct Ops8 {
 };
 #endif
 
+// The widest float vector of the translation unit: the passes that treat
+// every sample alike run on it, whatever the lanes of the band state.
+#if defined(__AVX2__)
+using Widest = Ops8;
+#else
+using Widest = Ops4;
+#endif
+
 // Two rows at once (rows are W floats, one after the other): twice the
 // lanes, each operation issued as two independent instructions. Long chains
 // of arithmetic that depend on nothing earlier then overlap in the
@@ -154,6 +166,11 @@ struct Twice {
   static void store(float* p, F v) {
     O::store(p, v.lo);
     O::store(p + O::W, v.hi);
+  }
+  static F loadu(const float* p) { return {O::loadu(p), O::loadu(p + O::W)}; }
+  static void storeu(float* p, F v) {
+    O::storeu(p, v.lo);
+    O::storeu(p + O::W, v.hi);
   }
   static F set1(float x) { return both(O::set1(x)); }
   static F zero() { return both(O::zero()); }
