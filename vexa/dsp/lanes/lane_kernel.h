@@ -11,6 +11,7 @@
 #include <math.h>  // tanhf itself, never an inline wrapper compiled for this unit
 
 #include <cstdint>
+#include <cstring>
 
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/lanes/vector_ops.h"
@@ -215,30 +216,44 @@ VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak,
   return V::mul(V::mul(V::add(even, V::mul(V::sub(odd, even), k.character)), mx), g);
 }
 
-// The harmonic generator over n rows (at most 4 * kChunk), in three passes
-// so that the long arithmetic between the envelopes and the DC blocker,
-// which depends on nothing earlier, overlaps from sample to sample. That
-// middle pass treats every value alike: it runs on the widest vectors over
-// the lanes in use only, packed without gaps, so it costs what the bands
-// that are on need and no more.
-template <class O, class Out>
+// Stores the first `lanes` of v (and whatever follows them, which the
+// next row's store overwrites) at p: packed rows.
+template <class O>
+VEXA_LANES_INLINE void storeRow(float* p, typename O::F v) {
+  O::storeu(p, v);
+}
+template <class O>
+VEXA_LANES_INLINE void storeRow(double* p, typename O::F v) {
+  O::storeud(p, O::lowToDouble(v));
+  O::storeud(p + O::DW, O::highToDouble(v));
+}
+
+// The harmonic generator over n samples of each lane, in three passes so
+// that the long arithmetic between the envelopes and the DC blocker, which
+// depends on nothing earlier, overlaps from sample to sample. That middle
+// pass treats every value alike: it runs on the widest vectors over the
+// lanes in use only, packed without gaps, so it costs what the bands that
+// are on need and no more.
+//
+// Sample i of the run is row i / phases of packed array in[i % phases]
+// (the oversampled signal comes as its four phases), and goes to the same
+// place of out.
+template <class O, int Phases, class Out>
 void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
-              bool libraryTanh, const float (*in)[O::W], Out (*out)[O::W], int n) {
+              bool libraryTanh, const float* const* in, Out* const* out, int n) {
   using F = typename O::F;
   using V = Widest;
   const int count = n * lanes;
   {
     const F peakDecay = O::load(s.peakDecay), slowCoef = O::load(s.slowCoef);
     F peak = O::load(s.peak), slow = O::load(s.slow);
-    // Rows stored `lanes` apart: each store's unused lanes are overwritten
-    // by the next row's.
     for (int i = 0; i < n; ++i) {
-      const F x = O::load(in[i]);
+      const F x = O::loadu(in[i % Phases] + (i / Phases) * lanes);
       peak = O::maxOf(O::mul(peakDecay, peak), O::abs(x));
       slow = O::add(slow, O::mul(O::sub(peak, slow), slowCoef));
-      O::storeu(m.px + i * lanes, x);
-      O::storeu(m.peak + i * lanes, peak);
-      O::storeu(m.slow + i * lanes, slow);
+      storeRow<O>(m.px + i * lanes, x);
+      storeRow<O>(m.peak + i * lanes, peak);
+      storeRow<O>(m.slow + i * lanes, slow);
     }
     O::store(s.peak, peak);
     O::store(s.slow, slow);
@@ -285,93 +300,77 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfT
       const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
       dcIn = y;
       dcOut = result;
-      if constexpr (sizeof(Out) == sizeof(double)) {
-        O::stored(out[i], O::lowToDouble(result));
-        O::stored(out[i] + O::DW, O::highToDouble(result));
-      } else {
-        O::store(out[i], result);
-      }
+      storeRow<O>(out[i % Phases] + (i / Phases) * lanes, result);
     }
     O::store(s.dcIn, dcIn);
     O::store(s.dcOut, dcOut);
   }
 }
 
-// count outputs of a J-tap sum: output o reads rows first + o * step - j for
-// j = 0 .. J-1, sums taps[j] times them in double from j = 0 upward, rounds
-// to float, scales by `scale` (1 or 2, exact) and writes row o * outStep.
-// Four outputs at a time keep the adder busy; each still sums in its order.
+// A J-tap sum over packed rows: flat output e (row e / lanes, lane
+// e % lanes) is taps[j] times from[j][e], summed in double from j = 0
+// upward, rounded to float and scaled by `scale` (1 or 2, exact). Each
+// from[j] points at the row that tap reads for output row 0, in whichever
+// array (phase) holds it, so every term is a straight run through memory
+// and only the lanes in use are computed. Eight vectors of outputs at a
+// time keep the adder busy; each still sums in its order. Outputs past
+// count (up to a whole group) are computed from the arrays' padding and
+// left there.
 template <class O, int J, class Out>
-void fir(const double* taps, const double (*in)[O::W], int first, int step, int count, float scale,
-         Out (*out)[O::W], int outStep) {
+void fir(const double* taps, const double* const* from, int count, float scale, Out* out) {
   using D = typename O::D;
   constexpr int DW = O::DW;
+  constexpr int kGroup = 8 * DW;
   const typename O::F scaleV = O::set1(scale);
-  const auto finish = [&](D lo, D hi, int o) {
+  const auto finish = [&](D lo, D hi, int e) {
     const typename O::F f = O::mul(O::toFloats(lo, hi), scaleV);
-    Out* row = out[o * outStep];
     if constexpr (sizeof(Out) == sizeof(double)) {
-      O::stored(row, O::lowToDouble(f));
-      O::stored(row + DW, O::highToDouble(f));
+      O::storeud(out + e, O::lowToDouble(f));
+      O::storeud(out + e + DW, O::highToDouble(f));
     } else {
-      O::store(row, f);
+      O::storeu(out + e, f);
     }
   };
-  int o = 0;
-  for (; o + 4 <= count; o += 4) {
-    D a0 = O::zerod(), b0 = O::zerod(), a1 = O::zerod(), b1 = O::zerod();
-    D a2 = O::zerod(), b2 = O::zerod(), a3 = O::zerod(), b3 = O::zerod();
-    const double* r0 = in[first + o * step];
-    const double* r1 = in[first + (o + 1) * step];
-    const double* r2 = in[first + (o + 2) * step];
-    const double* r3 = in[first + (o + 3) * step];
+  for (int e = 0; e < count; e += kGroup) {
+    // Named, so that they stay in registers.
+    D a0 = O::zerod(), a1 = O::zerod(), a2 = O::zerod(), a3 = O::zerod();
+    D a4 = O::zerod(), a5 = O::zerod(), a6 = O::zerod(), a7 = O::zerod();
     for (int j = 0; j < J; ++j) {
       const D t = O::set1d(taps[j]);
-      const int back = j * O::W;
-      a0 = O::addd(a0, O::muld(t, O::loadd(r0 - back)));
-      b0 = O::addd(b0, O::muld(t, O::loadd(r0 - back + DW)));
-      a1 = O::addd(a1, O::muld(t, O::loadd(r1 - back)));
-      b1 = O::addd(b1, O::muld(t, O::loadd(r1 - back + DW)));
-      a2 = O::addd(a2, O::muld(t, O::loadd(r2 - back)));
-      b2 = O::addd(b2, O::muld(t, O::loadd(r2 - back + DW)));
-      a3 = O::addd(a3, O::muld(t, O::loadd(r3 - back)));
-      b3 = O::addd(b3, O::muld(t, O::loadd(r3 - back + DW)));
+      const double* p = from[j] + e;
+      a0 = O::addd(a0, O::muld(t, O::loadud(p)));
+      a1 = O::addd(a1, O::muld(t, O::loadud(p + DW)));
+      a2 = O::addd(a2, O::muld(t, O::loadud(p + 2 * DW)));
+      a3 = O::addd(a3, O::muld(t, O::loadud(p + 3 * DW)));
+      a4 = O::addd(a4, O::muld(t, O::loadud(p + 4 * DW)));
+      a5 = O::addd(a5, O::muld(t, O::loadud(p + 5 * DW)));
+      a6 = O::addd(a6, O::muld(t, O::loadud(p + 6 * DW)));
+      a7 = O::addd(a7, O::muld(t, O::loadud(p + 7 * DW)));
     }
-    finish(a0, b0, o);
-    finish(a1, b1, o + 1);
-    finish(a2, b2, o + 2);
-    finish(a3, b3, o + 3);
-  }
-  for (; o < count; ++o) {
-    D a = O::zerod(), b = O::zerod();
-    const double* r = in[first + o * step];
-    for (int j = 0; j < J; ++j) {
-      const D t = O::set1d(taps[j]);
-      a = O::addd(a, O::muld(t, O::loadd(r - j * O::W)));
-      b = O::addd(b, O::muld(t, O::loadd(r - j * O::W + DW)));
-    }
-    finish(a, b, o);
+    finish(a0, a1, e);
+    finish(a2, a3, e + 2 * DW);
+    finish(a4, a5, e + 4 * DW);
+    finish(a6, a7, e + 6 * DW);
   }
 }
 
-// Rows copied in ascending order: also right for overlapping ranges when
-// `to` lies before `from`.
-template <class O, int Rows>
-VEXA_LANES_INLINE void copyRows(double (*to)[O::W], const double (*from)[O::W]) {
-  for (int r = 0; r < Rows; ++r)
-    for (int l = 0; l < O::W; l += O::DW) O::stored(to[r] + l, O::loadd(from[r] + l));
+// The newest `rows` rows of a packed array move to its front, as the
+// history of the next chunk (the ranges may overlap).
+template <class T>
+VEXA_LANES_INLINE void keepNewest(T* array, int rows, int newRows, int lanes) {
+  std::memmove(array, array + newRows * lanes, sizeof(T) * static_cast<std::size_t>(rows * lanes));
 }
 
 // The harmonics band filter, the tone tilt and the amount, writing results.
 template <class O>
-void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], const float* amounts,
-           std::uint32_t amountStride, float* results, int n) {
+void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float* h, int lanes,
+           const float* amounts, std::uint32_t amountStride, float* results, int n) {
   using F = typename O::F;
   const F toneCoef = O::load(s.toneCoef), toneHigh = O::load(s.toneHigh),
           toneLow = O::load(s.toneLow);
   F toneState = O::load(s.toneState);
   for (int i = 0; i < n; ++i) {
-    const F x = harmonics.run(O::load(h[i]));
+    const F x = harmonics.run(O::loadu(h + i * lanes));
     const F lp = O::add(x, O::mul(O::sub(toneState, x), toneCoef));
     toneState = lp;
     const F amount = O::load(amounts + i * amountStride);
@@ -381,13 +380,87 @@ void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], co
   O::store(s.toneState, toneState);
 }
 
+// Between the band state's histories (rows of W, newest last, sample k of
+// `count` at row k) and a packed phase array: sample t (t < 0, counted back
+// from the chunk's first) lives in phase t mod phases, row t / phases
+// rounded down, behind `rows` rows of history.
+template <int W>
+void historyIn(const double (*state)[W], int count, double* const* phase, int phases, int rows,
+               int lanes) {
+  for (int k = 0; k < count; ++k) {
+    const int t = k - count;
+    const int p = ((t % phases) + phases) % phases;
+    const int row = (t - p) / phases;
+    for (int l = 0; l < lanes; ++l) phase[p][(rows + row) * lanes + l] = state[k][l];
+  }
+}
+template <int W>
+void historyOut(double (*state)[W], int count, const double* const* phase, int phases, int rows,
+                int lanes) {
+  for (int k = 0; k < count; ++k) {
+    const int t = k - count;
+    const int p = ((t % phases) + phases) % phases;
+    const int row = (t - p) / phases;
+    for (int l = 0; l < lanes; ++l) state[k][l] = phase[p][(rows + row) * lanes + l];
+  }
+}
+
 template <class O>
 void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   constexpr int W = O::W;
   constexpr int C = LaneScratch<W>::kChunk;
+  using M = LaneScratch<W>;
+  const int P = run.lanes;
   Cascade<O> input(s, 0);
   Cascade<O> harmonics(s, 4);
   const HalfbandTaps& taps = *run.taps;
+  // Each packed array: its history rows, then this chunk's rows.
+  double* const x = m.x;
+  double* const u[2] = {m.ue, m.uo};
+  float* const w[4] = {m.w[0], m.w[1], m.w[2], m.w[3]};
+  double* const g[4] = {m.g[0], m.g[1], m.g[2], m.g[3]};
+  double* const mid[2] = {m.mid[0], m.mid[1]};
+  if (run.oversampled) {
+    double* const xs[1] = {x};
+    historyIn<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
+    historyIn<W>(s.up2, kUp2History, u, 2, M::kURows, P);
+    historyIn<W>(s.down1, kDown1History, g, 4, M::kGRows, P);
+    historyIn<W>(s.down2, kDown2History, mid, 2, M::kMidRows, P);
+  }
+  // Where each tap of each stage reads for output row 0. Up-sampling to
+  // twice the rate: u[2r] and u[2r + 1] from x[r - j], the even and the odd
+  // taps (the stuffed zeros' products are exactly zero, and a sum that
+  // starts at +0 is never -0, so they are left out).
+  const double* up1[33];
+  for (int j = 0; j < 33; ++j) up1[j] = x + (M::kXRows - j) * P;
+  // To four times: w[2o + p] from u[o - j], o = 2r + q, so w phase 2q + p;
+  // u[2r + t] is u[t mod 2] at row r + t / 2 rounded down.
+  const auto uAt = [&](int t) {
+    const int ph = ((t % 2) + 2) % 2;
+    return u[ph] + (M::kURows + (t - ph) / 2) * P;
+  };
+  const double* up2[2][9];
+  for (int q = 0; q < 2; ++q)
+    for (int j = 0; j < 9; ++j) up2[q][j] = uAt(q - j);
+  // Down to twice: mid[o] from g[2o - j], o = 2r + q; g[4r + t] is g[t mod 4]
+  // at row r + t / 4 rounded down.
+  const auto gAt = [&](int t) {
+    const int ph = ((t % 4) + 4) % 4;
+    return g[ph] + (M::kGRows + (t - ph) / 4) * P;
+  };
+  const double* down1[2][17];
+  for (int q = 0; q < 2; ++q)
+    for (int j = 0; j < 17; ++j) down1[q][j] = gAt(2 * q - j);
+  // And to the host rate: h[r] from mid[2r - j].
+  const double* down2[65];
+  for (int j = 0; j < 65; ++j) {
+    const int t = -j, ph = ((t % 2) + 2) % 2;
+    down2[j] = mid[ph] + (M::kMidRows + (t - ph) / 2) * P;
+  }
+  const float* const wIn[4] = {w[0], w[1], w[2], w[3]};
+  double* const gOut[4] = {g[0] + M::kGRows * P, g[1] + M::kGRows * P, g[2] + M::kGRows * P,
+                           g[3] + M::kGRows * P};
+
   for (std::uint32_t start = 0; start < run.frames; start += C) {
     const int n = static_cast<int>(run.frames - start < C ? run.frames - start : C);
     const float* inL = run.inL + start;
@@ -395,48 +468,41 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     const float* amounts = run.amounts + start * run.amountStride;
     float* results = run.results + start * W;
     if (!run.oversampled) {
-      for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
-      generate<O>(s, m, run.lanes, run.tanhOfThree, run.libraryTanh, m.a, m.h, n);
-      shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
+      for (int i = 0; i < n; ++i) storeRow<O>(m.a + i * P, input.run(O::pairs(inL[i], inR[i])));
+      const float* const aIn[1] = {m.a};
+      float* const hOut[1] = {m.h};
+      generate<O, 1>(s, m, P, run.tanhOfThree, run.libraryTanh, aIn, hOut, n);
+      shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
       continue;
     }
-    // Each buffer: the stage's history, then this chunk's samples; after
-    // the chunk its newest samples become the history of the next.
-    if (start == 0) {
-      copyRows<O, kUp1History>(m.x, s.up1);
-      copyRows<O, kUp2History>(m.u, s.up2);
-      copyRows<O, kDown1History>(m.wd, s.down1);
-      copyRows<O, kDown2History>(m.md, s.down2);
+    for (int i = 0; i < n; ++i)
+      storeRow<O>(x + (M::kXRows + i) * P, input.run(O::pairs(inL[i], inR[i])));
+    const int count = n * P;
+    fir<O, 33>(taps.up1Even, up1, count, 2.0f, u[0] + M::kURows * P);
+    fir<O, 32>(taps.up1Odd, up1, count, 2.0f, u[1] + M::kURows * P);
+    for (int q = 0; q < 2; ++q) {
+      fir<O, 9>(taps.up2Even, up2[q], count, 2.0f, w[2 * q]);
+      fir<O, 8>(taps.up2Odd, up2[q], count, 2.0f, w[2 * q + 1]);
     }
-    for (int i = 0; i < n; ++i) {
-      const typename O::F x = input.run(O::pairs(inL[i], inR[i]));
-      O::stored(m.x[kUp1History + i], O::lowToDouble(x));
-      O::stored(m.x[kUp1History + i] + O::DW, O::highToDouble(x));
-    }
-    // Up to twice the rate: each sample pushed with a zero after it. The
-    // products with those zeros are exactly zero and leave the sum as it is
-    // (a sum that starts at +0 is never -0), so they are left out.
-    fir<O, 33>(taps.up1Even, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History, 2);
-    fir<O, 32>(taps.up1Odd, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History + 1, 2);
-    // And to four times.
-    fir<O, 9>(taps.up2Even, m.u, kUp2History, 1, 2 * n, 2.0f, m.w, 2);
-    fir<O, 8>(taps.up2Odd, m.u, kUp2History, 1, 2 * n, 2.0f, m.w + 1, 2);
-    generate<O>(s, m, run.lanes, run.tanhOfThree, run.libraryTanh, m.w, m.wd + kDown1History,
-                4 * n);
-    // Down: every second sample's full sum, all taps.
-    fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
-    fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);
-    shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
-    copyRows<O, kUp1History>(m.x, m.x + n);
-    copyRows<O, kUp2History>(m.u, m.u + 2 * n);
-    copyRows<O, kDown1History>(m.wd, m.wd + 4 * n);
-    copyRows<O, kDown2History>(m.md, m.md + 2 * n);
+    generate<O, 4>(s, m, P, run.tanhOfThree, run.libraryTanh, wIn, gOut, 4 * n);
+    for (int q = 0; q < 2; ++q)
+      fir<O, 17>(taps.down1, down1[q], count, 1.0f, mid[q] + M::kMidRows * P);
+    fir<O, 65>(taps.down2, down2, count, 1.0f, m.h);
+    shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
+    keepNewest(x, M::kXRows, n, P);
+    for (double* a : u) keepNewest(a, M::kURows, n, P);
+    for (double* a : g) keepNewest(a, M::kGRows, n, P);
+    for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
   }
   if (run.oversampled) {
-    copyRows<O, kUp1History>(s.up1, m.x);
-    copyRows<O, kUp2History>(s.up2, m.u);
-    copyRows<O, kDown1History>(s.down1, m.wd);
-    copyRows<O, kDown2History>(s.down2, m.md);
+    const double* const xs[1] = {x};
+    const double* const uc[2] = {u[0], u[1]};
+    const double* const gc[4] = {g[0], g[1], g[2], g[3]};
+    const double* const mc[2] = {mid[0], mid[1]};
+    historyOut<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
+    historyOut<W>(s.up2, kUp2History, uc, 2, M::kURows, P);
+    historyOut<W>(s.down1, kDown1History, gc, 4, M::kGRows, P);
+    historyOut<W>(s.down2, kDown2History, mc, 2, M::kMidRows, P);
   }
   input.save(s, 0);
   harmonics.save(s, 4);

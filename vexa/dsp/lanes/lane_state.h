@@ -59,22 +59,32 @@ struct LaneRun {
 
 inline constexpr std::uint32_t kRunFrames = 256;
 
-// Working memory of one kernel call, in chunks of kChunk frames: each stage
-// reads the rows the one before wrote, behind the history it keeps.
+// Working memory of one kernel call, in chunks of kChunk frames, every
+// array packed: rows of only the lanes in use (`lanes` floats or doubles),
+// one after the other. Each stage reads what the one before wrote, behind
+// the history rows it keeps; the oversampled signals are held as their
+// phases (u as u[2r], u[2r + 1]; the generator's in and out as the four
+// phases of each frame; the signal at twice the rate after it likewise),
+// so that every tap of every filter reads one straight run. Each array has
+// room behind for a whole group of outputs or a vector's last read.
 template <int W>
 struct alignas(64) LaneScratch {
   static constexpr int kChunk = 32;
-  float a[kChunk][W];
-  double x[kUp1History + kChunk][W];
-  double u[kUp2History + 2 * kChunk][W];
-  float w[4 * kChunk][W];
-  double wd[kDown1History + 4 * kChunk][W];
-  double md[kDown2History + 2 * kChunk][W];
-  float h[kChunk][W];
-  // The generator's samples, envelopes and shaped values with only the
-  // lanes in use, row after row without gaps (rows of `lanes` floats), and
-  // room behind for the widest vector's last read.
-  static constexpr int kPacked = 4 * kChunk * W + 16;
+  static constexpr int kPad = 64;
+  static constexpr int kXRows = kUp1History;  // x: up-sampler 1's input
+  static constexpr int kURows = 5;            // u: 9 samples as 5 + 4
+  static constexpr int kGRows = 5;            // generator out: 18 samples over 4 phases
+  static constexpr int kMidRows = 33;         // twice the rate: 66 samples over 2 phases
+  alignas(64) float a[kChunk * W + kPad];
+  alignas(64) double x[(kXRows + kChunk) * W + kPad];
+  alignas(64) double ue[(kURows + kChunk) * W + kPad];
+  alignas(64) double uo[(kURows + kChunk) * W + kPad];
+  alignas(64) float w[4][kChunk * W + kPad];
+  alignas(64) double g[4][(kGRows + kChunk) * W + kPad];
+  alignas(64) double mid[2][(kMidRows + kChunk) * W + kPad];
+  alignas(64) float h[kChunk * W + kPad];
+  // The generator's samples, envelopes and shaped values.
+  static constexpr int kPacked = 4 * kChunk * W + kPad;
   alignas(64) float px[kPacked], peak[kPacked], slow[kPacked], shaped[kPacked];
 };
 

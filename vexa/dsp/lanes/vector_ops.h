@@ -70,6 +70,8 @@ struct Ops4 {
 
   static D loadd(const double* p) { return _mm_load_pd(p); }
   static void stored(double* p, D v) { _mm_store_pd(p, v); }
+  static D loadud(const double* p) { return _mm_loadu_pd(p); }
+  static void storeud(double* p, D v) { _mm_storeu_pd(p, v); }
   static D set1d(double x) { return _mm_set1_pd(x); }
   static D zerod() { return _mm_setzero_pd(); }
   static D addd(D a, D b) { return _mm_add_pd(a, b); }
@@ -127,6 +129,8 @@ struct Ops8 {
 
   static D loadd(const double* p) { return _mm256_load_pd(p); }
   static void stored(double* p, D v) { _mm256_store_pd(p, v); }
+  static D loadud(const double* p) { return _mm256_loadu_pd(p); }
+  static void storeud(double* p, D v) { _mm256_storeu_pd(p, v); }
   static D set1d(double x) { return _mm256_set1_pd(x); }
   static D zerod() { return _mm256_setzero_pd(); }
   static D addd(D a, D b) { return _mm256_add_pd(a, b); }
