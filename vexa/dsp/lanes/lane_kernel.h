@@ -10,6 +10,7 @@
 
 #include <math.h>  // tanhf itself, never an inline wrapper compiled for this unit
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -313,17 +314,24 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfT
 // from[j] points at the row that tap reads for output row 0, in whichever
 // array (phase) holds it, so every term is a straight run through memory
 // and only the lanes in use are computed. Eight vectors of outputs at a
-// time keep the adder busy; each still sums in its order. Outputs past
-// count (up to a whole group) are computed from the arrays' padding and
-// left there.
+// time (a group) keep the adder busy; each still sums in its order.
+// Outputs past count (up to a whole group) are computed from the arrays'
+// padding and left there.
+//
+// The short form (ShortSum) goes first; a group is summed in full only
+// when one of its outputs lies too close to the midpoint between two
+// floats for the short form to decide. maxAbs bounds every sample read.
 template <class O, int J, class Out>
-void fir(const double* taps, const double* const* from, int count, float scale, Out* out) {
+void fir(const double* taps, const ShortSum& form, const double* const* from, int count,
+         float scale, Out* out, double maxAbs) {
   using D = typename O::D;
+  using F = typename O::F;
   constexpr int DW = O::DW;
   constexpr int kGroup = 8 * DW;
-  const typename O::F scaleV = O::set1(scale);
-  const auto finish = [&](D lo, D hi, int e) {
-    const typename O::F f = O::mul(O::toFloats(lo, hi), scaleV);
+  const F scaleV = O::set1(scale);
+  const D reach = O::set1d(form.bound * maxAbs);
+  const auto store = [&](F f, int e) {
+    f = O::mul(f, scaleV);
     if constexpr (sizeof(Out) == sizeof(double)) {
       O::storeud(out + e, O::lowToDouble(f));
       O::storeud(out + e + DW, O::highToDouble(f));
@@ -331,28 +339,103 @@ void fir(const double* taps, const double* const* from, int count, float scale, 
       O::storeu(out + e, f);
     }
   };
+  const double* first[ShortSum::kMaxTerms];
+  const double* second[ShortSum::kMaxTerms];
+  for (int t = 0; t < form.terms; ++t) {
+    first[t] = from[form.first[t]];
+    second[t] = form.second[t] < 0 ? nullptr : from[form.second[t]];
+  }
   for (int e = 0; e < count; e += kGroup) {
     // Named, so that they stay in registers.
     D a0 = O::zerod(), a1 = O::zerod(), a2 = O::zerod(), a3 = O::zerod();
     D a4 = O::zerod(), a5 = O::zerod(), a6 = O::zerod(), a7 = O::zerod();
-    for (int j = 0; j < J; ++j) {
-      const D t = O::set1d(taps[j]);
-      const double* p = from[j] + e;
-      a0 = O::addd(a0, O::muld(t, O::loadud(p)));
-      a1 = O::addd(a1, O::muld(t, O::loadud(p + DW)));
-      a2 = O::addd(a2, O::muld(t, O::loadud(p + 2 * DW)));
-      a3 = O::addd(a3, O::muld(t, O::loadud(p + 3 * DW)));
-      a4 = O::addd(a4, O::muld(t, O::loadud(p + 4 * DW)));
-      a5 = O::addd(a5, O::muld(t, O::loadud(p + 5 * DW)));
-      a6 = O::addd(a6, O::muld(t, O::loadud(p + 6 * DW)));
-      a7 = O::addd(a7, O::muld(t, O::loadud(p + 7 * DW)));
+    for (int t = 0; t < form.terms; ++t) {
+      const D c = O::set1d(form.tap[t]);
+      const double* p = first[t] + e;
+      if (second[t] == nullptr) {
+        a0 = O::addd(a0, O::muld(c, O::loadud(p)));
+        a1 = O::addd(a1, O::muld(c, O::loadud(p + DW)));
+        a2 = O::addd(a2, O::muld(c, O::loadud(p + 2 * DW)));
+        a3 = O::addd(a3, O::muld(c, O::loadud(p + 3 * DW)));
+        a4 = O::addd(a4, O::muld(c, O::loadud(p + 4 * DW)));
+        a5 = O::addd(a5, O::muld(c, O::loadud(p + 5 * DW)));
+        a6 = O::addd(a6, O::muld(c, O::loadud(p + 6 * DW)));
+        a7 = O::addd(a7, O::muld(c, O::loadud(p + 7 * DW)));
+      } else {
+        const double* q = second[t] + e;
+        a0 = O::addd(a0, O::muld(c, O::addd(O::loadud(p), O::loadud(q))));
+        a1 = O::addd(a1, O::muld(c, O::addd(O::loadud(p + DW), O::loadud(q + DW))));
+        a2 = O::addd(a2, O::muld(c, O::addd(O::loadud(p + 2 * DW), O::loadud(q + 2 * DW))));
+        a3 = O::addd(a3, O::muld(c, O::addd(O::loadud(p + 3 * DW), O::loadud(q + 3 * DW))));
+        a4 = O::addd(a4, O::muld(c, O::addd(O::loadud(p + 4 * DW), O::loadud(q + 4 * DW))));
+        a5 = O::addd(a5, O::muld(c, O::addd(O::loadud(p + 5 * DW), O::loadud(q + 5 * DW))));
+        a6 = O::addd(a6, O::muld(c, O::addd(O::loadud(p + 6 * DW), O::loadud(q + 6 * DW))));
+        a7 = O::addd(a7, O::muld(c, O::addd(O::loadud(p + 7 * DW), O::loadud(q + 7 * DW))));
+      }
     }
-    finish(a0, a1, e);
-    finish(a2, a3, e + 2 * DW);
-    finish(a4, a5, e + 4 * DW);
-    finish(a6, a7, e + 6 * DW);
+    // The full sum lies within `reach` of each short one; rounding is
+    // monotonic, so where both ends of that interval round to one float
+    // (bit for bit), the full sum does too.
+    const auto settle = [&](D lo, D hi, F& result) {
+      const F low = O::toFloats(O::subd(lo, reach), O::subd(hi, reach));
+      const F high = O::toFloats(O::addd(lo, reach), O::addd(hi, reach));
+      result = low;
+      return O::all(O::eqi(O::bits(low), O::bits(high)));
+    };
+    F r0, r1, r2, r3;
+    const bool settled = settle(a0, a1, r0) & settle(a2, a3, r1) & settle(a4, a5, r2) &
+                         settle(a6, a7, r3);
+    if (!settled) {
+      a0 = a1 = a2 = a3 = a4 = a5 = a6 = a7 = O::zerod();
+      for (int j = 0; j < J; ++j) {
+        const D c = O::set1d(taps[j]);
+        const double* p = from[j] + e;
+        a0 = O::addd(a0, O::muld(c, O::loadud(p)));
+        a1 = O::addd(a1, O::muld(c, O::loadud(p + DW)));
+        a2 = O::addd(a2, O::muld(c, O::loadud(p + 2 * DW)));
+        a3 = O::addd(a3, O::muld(c, O::loadud(p + 3 * DW)));
+        a4 = O::addd(a4, O::muld(c, O::loadud(p + 4 * DW)));
+        a5 = O::addd(a5, O::muld(c, O::loadud(p + 5 * DW)));
+        a6 = O::addd(a6, O::muld(c, O::loadud(p + 6 * DW)));
+        a7 = O::addd(a7, O::muld(c, O::loadud(p + 7 * DW)));
+      }
+      r0 = O::toFloats(a0, a1);
+      r1 = O::toFloats(a2, a3);
+      r2 = O::toFloats(a4, a5);
+      r3 = O::toFloats(a6, a7);
+    }
+    store(r0, e);
+    store(r1, e + 2 * DW);
+    store(r2, e + 4 * DW);
+    store(r3, e + 6 * DW);
   }
 }
+
+// The largest magnitude among n packed values. (Never a NaN among them:
+// the engine lets none in, and nothing finite here makes one.)
+template <class O>
+double largestMagnitude(const double* v, int n) {
+  typename O::D m = O::zerod();
+  int e = 0;
+  for (; e + O::DW <= n; e += O::DW) m = O::maxd(m, O::absd(O::loadud(v + e)));
+  double most = O::maxOfLanes(m);
+  for (; e < n; ++e) most = std::max(most, std::fabs(v[e]));
+  return most;
+}
+
+// The largest magnitude a stage's filter may read in the current chunk:
+// its history (at most 33 rows, so within the two chunks before, each 32
+// rows but for a run's last) and the chunk's new rows.
+struct ReadBound {
+  double before[2];
+  explicit ReadBound(double history) : before{history, history} {}
+  double next(double newest) {
+    const double most = std::max(newest, std::max(before[0], before[1]));
+    before[1] = before[0];
+    before[0] = newest;
+    return most;
+  }
+};
 
 // The newest `rows` rows of a packed array move to its front, as the
 // history of the next chunk (the ranges may overlap).
@@ -420,13 +503,23 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   float* const w[4] = {m.w[0], m.w[1], m.w[2], m.w[3]};
   double* const g[4] = {m.g[0], m.g[1], m.g[2], m.g[3]};
   double* const mid[2] = {m.mid[0], m.mid[1]};
+  double* const xs[1] = {x};
+  const auto history = [&](double* const* phases, int nPhases, int rows) {
+    double most = 0.0;
+    for (int q = 0; q < nPhases; ++q)
+      most = std::max(most, largestMagnitude<O>(phases[q], rows * P));
+    return most;
+  };
   if (run.oversampled) {
-    double* const xs[1] = {x};
     historyIn<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
     historyIn<W>(s.up2, kUp2History, u, 2, M::kURows, P);
     historyIn<W>(s.down1, kDown1History, g, 4, M::kGRows, P);
     historyIn<W>(s.down2, kDown2History, mid, 2, M::kMidRows, P);
   }
+  ReadBound xBound(run.oversampled ? history(xs, 1, M::kXRows) : 0.0);
+  ReadBound uBound(run.oversampled ? history(u, 2, M::kURows) : 0.0);
+  ReadBound gBound(run.oversampled ? history(g, 4, M::kGRows) : 0.0);
+  ReadBound midBound(run.oversampled ? history(mid, 2, M::kMidRows) : 0.0);
   // Where each tap of each stage reads for output row 0. Up-sampling to
   // twice the rate: u[2r] and u[2r + 1] from x[r - j], the even and the odd
   // taps (the stuffed zeros' products are exactly zero, and a sum that
@@ -478,16 +571,28 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     for (int i = 0; i < n; ++i)
       storeRow<O>(x + (M::kXRows + i) * P, input.run(O::pairs(inL[i], inR[i])));
     const int count = n * P;
-    fir<O, 33>(taps.up1Even, up1, count, 2.0f, u[0] + M::kURows * P);
-    fir<O, 32>(taps.up1Odd, up1, count, 2.0f, u[1] + M::kURows * P);
+    // What each stage's filters read bounds their short sums.
+    const auto newest = [&](double* const* phases, int nPhases, int rows) {
+      double most = 0.0;
+      for (int q = 0; q < nPhases; ++q)
+        most = std::max(most, largestMagnitude<O>(phases[q] + rows * P, n * P));
+      return most;
+    };
+    const double xMax = xBound.next(newest(xs, 1, M::kXRows));
+    fir<O, 33>(taps.up1Even, taps.up1EvenShort, up1, count, 2.0f, u[0] + M::kURows * P, xMax);
+    fir<O, 32>(taps.up1Odd, taps.up1OddShort, up1, count, 2.0f, u[1] + M::kURows * P, xMax);
+    const double uMax = uBound.next(newest(u, 2, M::kURows));
     for (int q = 0; q < 2; ++q) {
-      fir<O, 9>(taps.up2Even, up2[q], count, 2.0f, w[2 * q]);
-      fir<O, 8>(taps.up2Odd, up2[q], count, 2.0f, w[2 * q + 1]);
+      fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
+      fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
     }
     generate<O, 4>(s, m, P, run.tanhOfThree, run.libraryTanh, wIn, gOut, 4 * n);
+    const double gMax = gBound.next(newest(g, 4, M::kGRows));
     for (int q = 0; q < 2; ++q)
-      fir<O, 17>(taps.down1, down1[q], count, 1.0f, mid[q] + M::kMidRows * P);
-    fir<O, 65>(taps.down2, down2, count, 1.0f, m.h);
+      fir<O, 17>(taps.down1, taps.down1Short, down1[q], count, 1.0f, mid[q] + M::kMidRows * P,
+                 gMax);
+    const double midMax = midBound.next(newest(mid, 2, M::kMidRows));
+    fir<O, 65>(taps.down2, taps.down2Short, down2, count, 1.0f, m.h, midMax);
     shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
     keepNewest(x, M::kXRows, n, P);
     for (double* a : u) keepNewest(a, M::kURows, n, P);
@@ -495,11 +600,11 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
   }
   if (run.oversampled) {
-    const double* const xs[1] = {x};
+    const double* const xc[1] = {x};
     const double* const uc[2] = {u[0], u[1]};
     const double* const gc[4] = {g[0], g[1], g[2], g[3]};
     const double* const mc[2] = {mid[0], mid[1]};
-    historyOut<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
+    historyOut<W>(s.up1, kUp1History, xc, 1, M::kXRows, P);
     historyOut<W>(s.up2, kUp2History, uc, 2, M::kURows, P);
     historyOut<W>(s.down1, kDown1History, gc, 4, M::kGRows, P);
     historyOut<W>(s.down2, kDown2History, mc, 2, M::kMidRows, P);

@@ -33,6 +33,24 @@ struct alignas(64) LaneState {
   double down2[kDown2History][W];
 };
 
+// A short form of one J-tap sum that gives the same float nearly always,
+// and says when it might not. A half-band filter's taps are symmetric, and
+// every second one is zero but for the rounding of a sine (some 1e-17):
+// the short form adds the sample pairs that share a tap first, takes one
+// product per pair, and leaves the near-zero taps out. Its double result
+// lies within bound * max|sample| of the full sum's (the dropped taps' sum
+// plus both sums' worst rounding, with room to spare), so where every
+// value within that distance rounds to one float, that float is the full
+// sum's too; elsewhere the full sum is taken.
+struct ShortSum {
+  static constexpr int kMaxTerms = 33;
+  int terms = 0;
+  double tap[kMaxTerms];
+  int first[kMaxTerms];   // the tap index whose sample each term reads
+  int second[kMaxTerms];  // its mirror, or -1 for a term of one sample
+  double bound = 0.0;
+};
+
 // The half-band taps, the same for every lane: split by parity where an
 // up-sampler's zero-stuffed line makes every other product exactly zero.
 struct HalfbandTaps {
@@ -40,6 +58,7 @@ struct HalfbandTaps {
   double up2Even[9], up2Odd[8];    // of 17
   double down1[17];
   double down2[65];
+  ShortSum up1EvenShort, up1OddShort, up2EvenShort, up2OddShort, down1Short, down2Short;
 };
 
 // One run of frames in which the same bands are active.

@@ -52,6 +52,7 @@ struct Ops4 {
   static F abs(F a) { return _mm_andnot_ps(signBit(), a); }
   static F neg(F a) { return _mm_xor_ps(signBit(), a); }
   static bool any(F mask) { return _mm_movemask_ps(mask) != 0; }
+  static bool all(F mask) { return _mm_movemask_ps(mask) == 0xf; }
 
   static I bits(F a) { return _mm_castps_si128(a); }
   static F fromBits(I a) { return _mm_castsi128_ps(a); }
@@ -75,6 +76,10 @@ struct Ops4 {
   static D set1d(double x) { return _mm_set1_pd(x); }
   static D zerod() { return _mm_setzero_pd(); }
   static D addd(D a, D b) { return _mm_add_pd(a, b); }
+  static D subd(D a, D b) { return _mm_sub_pd(a, b); }
+  static D maxd(D a, D b) { return _mm_max_pd(a, b); }
+  static D absd(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+  static double maxOfLanes(D a) { return _mm_cvtsd_f64(_mm_max_sd(a, _mm_unpackhi_pd(a, a))); }
   static D muld(D a, D b) { return _mm_mul_pd(a, b); }
   static D lowToDouble(F a) { return _mm_cvtps_pd(a); }
   static D highToDouble(F a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
@@ -110,6 +115,7 @@ struct Ops8 {
   static F abs(F a) { return _mm256_andnot_ps(signBit(), a); }
   static F neg(F a) { return _mm256_xor_ps(signBit(), a); }
   static bool any(F mask) { return _mm256_movemask_ps(mask) != 0; }
+  static bool all(F mask) { return _mm256_movemask_ps(mask) == 0xff; }
 
   static I bits(F a) { return _mm256_castps_si256(a); }
   static F fromBits(I a) { return _mm256_castsi256_ps(a); }
@@ -134,6 +140,13 @@ struct Ops8 {
   static D set1d(double x) { return _mm256_set1_pd(x); }
   static D zerod() { return _mm256_setzero_pd(); }
   static D addd(D a, D b) { return _mm256_add_pd(a, b); }
+  static D subd(D a, D b) { return _mm256_sub_pd(a, b); }
+  static D maxd(D a, D b) { return _mm256_max_pd(a, b); }
+  static D absd(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static double maxOfLanes(D a) {
+    const __m128d m = _mm_max_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
+    return _mm_cvtsd_f64(_mm_max_sd(m, _mm_unpackhi_pd(m, m)));
+  }
   static D muld(D a, D b) { return _mm256_mul_pd(a, b); }
   static D lowToDouble(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
   static D highToDouble(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
