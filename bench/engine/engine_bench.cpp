@@ -1,6 +1,6 @@
 // The engine's cost at 48 kHz on stereo noise in 512-frame blocks, for the
-// settings that matter: everything off, the default (band 1), three bands,
-// three bands in HQ, and three bands in HQ with width. Each benchmark reports
+// settings that matter: everything off, the default (band 1), two and three
+// bands, band 1 in HQ, three bands in HQ, and three bands in HQ with width. Each benchmark reports
 // `core_pct`: CPU time per second of audio as a percent of one core.
 //
 // Engine/... calls the engine directly (EngineScalar/ and EngineSse2/ with
@@ -37,16 +37,17 @@ using vexa::dsp::ParamValues;
 constexpr double kRate = 48000.0;
 constexpr std::uint32_t kBlock = 512;
 
-enum Setting { AllOff, Default, ThreeBands, ThreeBandsHq, ThreeBandsHqWidth };
+enum Setting { AllOff, Default, TwoBands, ThreeBands, DefaultHq, ThreeBandsHq, ThreeBandsHqWidth };
 
 ParamValues setting(Setting s) {
   ParamValues p{};
   for (const kit::ParamInfo& row : vexa::paramTable()) p[row.id] = row.def;
   if (s == AllOff) p[vexa::bandParam(0, vexa::kBandOn)] = 0;
-  if (s >= ThreeBands) {
+  if (s == TwoBands) p[vexa::bandParam(1, vexa::kBandOn)] = 1;
+  if (s == ThreeBands || s >= ThreeBandsHq) {
     for (int b = 0; b < vexa::kBandCount; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
   }
-  if (s >= ThreeBandsHq) p[vexa::kHq] = 1;
+  if (s >= DefaultHq) p[vexa::kHq] = 1;
   if (s == ThreeBandsHqWidth) p[vexa::kWidth] = 60;
   return p;
 }
@@ -159,9 +160,11 @@ struct Named {
   const char* name;
   Setting setting;
 };
-constexpr std::array<Named, 5> kSettings = {{{"all_off", AllOff},
+constexpr std::array<Named, 7> kSettings = {{{"all_off", AllOff},
                                              {"default_band1", Default},
+                                             {"two_bands", TwoBands},
                                              {"three_bands", ThreeBands},
+                                             {"band1_hq", DefaultHq},
                                              {"three_bands_hq", ThreeBandsHq},
                                              {"three_bands_hq_width", ThreeBandsHqWidth}}};
 
