@@ -77,14 +77,14 @@ void reportCorePercent(benchmark::State& state, double cpuStart) {
   state.counters["core_pct"] = 100.0 * cpu / audio;
 }
 
-void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool libraryTanh) {
+void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool scalarTanh) {
   const ParamValues p = setting(s);
   auto engine = std::make_unique<Engine>();
   if (!engine->useKernel(kernel)) {
     state.SkipWithError("this processor cannot run that kernel");
     return;
   }
-  if (libraryTanh) engine->forceLibraryTanh();
+  if (scalarTanh) engine->forceScalarTanh();
   engine->activate(kRate, p);
   // A second of audio cycled through, so the input is not the same block.
   const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
@@ -175,23 +175,23 @@ double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(
 struct NamedKernel {
   const char* name;
   vexa::dsp::Kernel kernel;
-  bool libraryTanh;
+  bool scalarTanh;
 };
 // Engine/ uses the kernel a new engine picks (the fastest this processor
-// runs); the others force one, to compare. EngineLibraryTanh/ is the
-// fastest kernel calling the library's tanhf, as on a platform whose tanhf
-// the vector form does not reproduce.
+// runs); the others force one, to compare. EngineScalarTanh/ is the
+// fastest kernel taking the scalar tanh lane by lane instead of its own
+// vector form.
 const NamedKernel kKernels[] = {{"Engine/", Engine::fastestKernel(), false},
                                 {"EngineScalar/", vexa::dsp::Kernel::Scalar, false},
                                 {"EngineSse2/", vexa::dsp::Kernel::Sse2, false},
-                                {"EngineLibraryTanh/", Engine::fastestKernel(), true}};
+                                {"EngineScalarTanh/", Engine::fastestKernel(), true}};
 
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("Copy/stereo", copyBench)->ComputeStatistics("min", minimum);
   for (const Named& n : kSettings) {
     for (const NamedKernel& k : kKernels)
       benchmark::RegisterBenchmark((std::string(k.name) + n.name).c_str(), engineBench, n.setting,
-                                   k.kernel, k.libraryTanh)
+                                   k.kernel, k.scalarTanh)
           ->ComputeStatistics("min", minimum);
     benchmark::RegisterBenchmark((std::string("Module/") + n.name).c_str(), moduleBench, n.setting)
         ->ComputeStatistics("min", minimum);

@@ -59,7 +59,7 @@ const char* kernelName(vexa::dsp::Kernel k) {
 }
 
 // One engine per kernel this processor runs, all fed alike; the vector
-// kernels once more with the library's tanhf in place of their own.
+// kernels once more with the scalar tanh in place of their own vector form.
 struct Contender {
   vexa::dsp::Kernel kernel;
   std::unique_ptr<Engine> engine;
@@ -71,14 +71,14 @@ std::vector<Contender> contenders(std::size_t frames) {
   std::vector<Contender> all;
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     if (!Engine::kernelAvailable(k)) continue;
-    for (bool library : {false, true}) {
-      if (library && k == vexa::dsp::Kernel::Scalar) continue;
+    for (bool scalarTanh : {false, true}) {
+      if (scalarTanh && k == vexa::dsp::Kernel::Scalar) continue;
       Contender c{k, std::make_unique<Engine>(), std::vector<float>(frames),
                   std::vector<float>(frames), kernelName(k)};
       EXPECT_TRUE(c.engine->useKernel(k));
-      if (library) {
-        c.engine->forceLibraryTanh();
-        c.name += " with the library's tanh";
+      if (scalarTanh) {
+        c.engine->forceScalarTanh();
+        c.name += " with the scalar tanh";
       }
       all.push_back(std::move(c));
     }
@@ -256,13 +256,6 @@ TEST(EngineKernels, FastestIsAvailableAndChosenByDefault) {
 #if defined(__x86_64__)
   EXPECT_TRUE(Engine::kernelAvailable(vexa::dsp::Kernel::Sse2));
   EXPECT_NE(Engine::fastestKernel(), vexa::dsp::Kernel::Scalar);
-#endif
-  // Where the vector tanh reproduces the library (it does on the platform
-  // these tests run on; the exhaustive check is the VectorTanh test), a new
-  // engine uses it.
-  EXPECT_EQ(engine->libraryTanh(), !Engine::vectorTanhExact(engine->kernel()));
-#if defined(__x86_64__) && defined(__GLIBC__)
-  EXPECT_TRUE(Engine::vectorTanhExact(vexa::dsp::Kernel::Sse2));
 #endif
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     EXPECT_EQ(engine->useKernel(k), Engine::kernelAvailable(k)) << kernelName(k);

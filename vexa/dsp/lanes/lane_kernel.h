@@ -8,14 +8,13 @@
 // Included only by the kernel translation units (see vector_ops.h).
 #pragma once
 
-#include <math.h>  // tanhf itself, never an inline wrapper compiled for this unit
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/lanes/vector_ops.h"
+#include "vexa/dsp/portable_math.h"
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #define VEXA_LANES_INLINE __forceinline
@@ -27,11 +26,11 @@
 
 namespace vexa::dsp::lanes::VEXA_LANES_ISA {
 
-// The single-precision hyperbolic tangent exactly as the platform's tanhf
+// The single-precision hyperbolic tangent exactly as portable::tanh
 // computes it (expm1-based, argument reduction by ln 2, a degree-5
 // rational correction), for |z| <= 3: the generator's arguments, since
 // |x / max(0.01, peak)| <= 1. Lanes outside that range, or NaN, are marked
-// in `outside` and must be computed again by the library (tanhExact).
+// in `outside` and must be computed again by the scalar form (tanhExact).
 template <class O>
 VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) {
   using F = typename O::F;
@@ -58,7 +57,7 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   const F kNear = O::select(aneg, O::set1(-1.0f), one);
   const F k = O::select(reduced, O::select(nearOne, kNear, kGeneral), zero);
   // hi = a - k ln2_hi, lo = k ln2_lo; for k = +-1 the products are exact, as
-  // the library's own a -+ ln2_hi and +-ln2_lo.
+  // the scalar form's own a -+ ln2_hi and +-ln2_lo.
   const F hi = O::sub(a, O::mul(k, O::set1(6.9313812256e-01f)));
   const F lo = O::mul(k, O::set1(9.0580006145e-06f));
   const F xr = O::select(reduced, O::sub(hi, lo), a);
@@ -77,7 +76,7 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   const F resultK0 = O::sub(xr, O::sub(O::mul(xr, e), hxs));
   const F e2 = O::sub(O::sub(O::mul(xr, O::sub(e, c)), c), hxs);
   const F resultKm1 = O::sub(O::mul(O::set1(0.5f), O::sub(xr, e2)), O::set1(0.5f));
-  // Scaling by 2^k adds k to the exponent bits, as the library does.
+  // Scaling by 2^k adds k to the exponent bits, as the scalar form does.
   const I ki = O::truncate(k);
   const I kShift = O::shl23(ki);
   // k <= -2: (1 - (e - x)) 2^k - 1.
@@ -101,12 +100,12 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   return O::select(O::lt(az, threshold(0x24000000)), O::mul(z, O::add(one, z)), r);
 }
 
-// The library's tanhf lane by lane.
+// portable::tanh lane by lane.
 template <class O>
 VEXA_LANES_NOINLINE typename O::F tanhExact(typename O::F z) {
   alignas(64) float v[O::W];
   O::store(v, z);
-  for (float& s : v) s = ::tanhf(s);
+  for (float& s : v) s = portable::tanh(s);
   return O::load(v);
 }
 
@@ -241,7 +240,7 @@ VEXA_LANES_INLINE void storeRow(double* p, typename O::F v) {
 // place of out.
 template <class O, int Phases, class Out>
 void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
-              bool libraryTanh, const float* const* in, Out* const* out, int n) {
+              bool scalarTanh, const float* const* in, Out* const* out, int n) {
   using F = typename O::F;
   using V = Widest;
   const int count = n * lanes;
@@ -264,8 +263,8 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfT
   }
   {
     const PackedConstants<V> k(s.character, s.punch, lanes, tanhOfThree);
-    typename V::F outside = libraryTanh ? V::fromBits(V::seti(-1)) : V::zero();
-    if (!libraryTanh) {
+    typename V::F outside = scalarTanh ? V::fromBits(V::seti(-1)) : V::zero();
+    if (!scalarTanh) {
       // Two vectors at a time: their long chains of arithmetic overlap.
       using T = Twice<V>;
       typename T::F outside2 = T::zero();
@@ -280,8 +279,8 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfT
       }
       outside = V::either(outside2.lo, outside2.hi);
     }
-    // A library whose tanhf the vector form does not reproduce, or values
-    // outside its range: the library's tanh for this stretch.
+    // Values outside the vector form's range (or a caller that asks for
+    // it): the scalar tanh for this stretch.
     if (V::any(outside)) {
       int c = 0;
       for (int e = 0; e < count; e += V::W) {
@@ -419,7 +418,7 @@ double largestMagnitude(const double* v, int n) {
   int e = 0;
   for (; e + O::DW <= n; e += O::DW) m = O::maxd(m, O::absd(O::loadud(v + e)));
   double most = O::maxOfLanes(m);
-  for (; e < n; ++e) most = std::max(most, std::fabs(v[e]));
+  for (; e < n; ++e) most = std::max(most, v[e] < 0.0 ? -v[e] : v[e]);
   return most;
 }
 
@@ -564,7 +563,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
       for (int i = 0; i < n; ++i) storeRow<O>(m.a + i * P, input.run(O::pairs(inL[i], inR[i])));
       const float* const aIn[1] = {m.a};
       float* const hOut[1] = {m.h};
-      generate<O, 1>(s, m, P, run.tanhOfThree, run.libraryTanh, aIn, hOut, n);
+      generate<O, 1>(s, m, P, run.tanhOfThree, run.scalarTanh, aIn, hOut, n);
       shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
       continue;
     }
@@ -586,7 +585,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
       fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
       fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
     }
-    generate<O, 4>(s, m, P, run.tanhOfThree, run.libraryTanh, wIn, gOut, 4 * n);
+    generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n);
     const double gMax = gBound.next(newest(g, 4, M::kGRows));
     for (int q = 0; q < 2; ++q)
       fir<O, 17>(taps.down1, taps.down1Short, down1[q], count, 1.0f, mid[q] + M::kMidRows * P,

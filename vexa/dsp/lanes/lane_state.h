@@ -73,7 +73,7 @@ struct LaneRun {
   float* results;        // frames rows of W floats, lane 2 * slot + channel
   const HalfbandTaps* taps;
   float tanhOfThree;
-  bool libraryTanh;  // the library's tanhf lane by lane instead of the vector form
+  bool scalarTanh;  // portable::tanh lane by lane instead of the vector form
 };
 
 inline constexpr std::uint32_t kRunFrames = 256;
