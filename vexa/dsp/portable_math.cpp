@@ -77,35 +77,30 @@ constexpr double kLn2Hi = 0x1.62e42ffp-1;
 constexpr double kLn2Lo = -0x1.718432a1b0e26p-35;
 constexpr double kInvLn2 = 0x1.71547652b82fep+0;
 
-// sin r and cos r for |r| <= pi / 4 by their Taylor series, the terms past
-// those kept lying below a thousandth of an ulp.
+// The sum over i < terms of (-1)^i w^i / (first + 2i)!, by Horner's rule
+// from the last term.
+double alternatingSeries(double w, int first, int terms) {
+  double s = 0.0;
+  for (int i = terms - 1; i >= 0; --i) {
+    const double c = inverseFactorial(first + 2 * i);
+    s = s * w + (i % 2 == 0 ? c : -c);
+  }
+  return s;
+}
+
+// sin r and cos r for |r| <= pi / 4 by their Taylor series (to r^17 and
+// r^18), the terms past those lying below a thousandth of an ulp.
 double sinReduced(double r) {
   const double w = r * r;
-  double s = -inverseFactorial(17);
-  s = s * w + inverseFactorial(15);
-  s = s * w - inverseFactorial(13);
-  s = s * w + inverseFactorial(11);
-  s = s * w - inverseFactorial(9);
-  s = s * w + inverseFactorial(7);
-  s = s * w - inverseFactorial(5);
-  s = s * w + inverseFactorial(3);
-  return r - (r * w) * s;
+  return r - (r * w) * alternatingSeries(w, 3, 8);
 }
 
 double cosReduced(double r) {
   const double w = r * r;
-  double q = -inverseFactorial(18);
-  q = q * w + inverseFactorial(16);
-  q = q * w - inverseFactorial(14);
-  q = q * w + inverseFactorial(12);
-  q = q * w - inverseFactorial(10);
-  q = q * w + inverseFactorial(8);
-  q = q * w - inverseFactorial(6);
-  q = q * w + inverseFactorial(4);
   // 1 - w/2 rounded, with what that rounding lost added back.
   const double half = 0.5 * w;
   const double v = 1.0 - half;
-  return v + (((1.0 - v) - half) + (w * w) * q);
+  return v + (((1.0 - v) - half) + (w * w) * alternatingSeries(w, 4, 8));
 }
 
 // |x| = n pi/2 + r, |r| <= about pi/4; returns r and sets the quadrant.

@@ -307,6 +307,27 @@ void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfT
   }
 }
 
+// Eight vectors of sums side by side, each its own member so that they
+// stay in registers. add() adds c times the k-th vector load(k) to sum k.
+template <class O>
+struct EightSums {
+  using D = typename O::D;
+  D s0 = O::zerod(), s1 = O::zerod(), s2 = O::zerod(), s3 = O::zerod();
+  D s4 = O::zerod(), s5 = O::zerod(), s6 = O::zerod(), s7 = O::zerod();
+
+  template <class Load>
+  VEXA_LANES_INLINE void add(D c, Load load) {
+    s0 = O::addd(s0, O::muld(c, load(0)));
+    s1 = O::addd(s1, O::muld(c, load(1)));
+    s2 = O::addd(s2, O::muld(c, load(2)));
+    s3 = O::addd(s3, O::muld(c, load(3)));
+    s4 = O::addd(s4, O::muld(c, load(4)));
+    s5 = O::addd(s5, O::muld(c, load(5)));
+    s6 = O::addd(s6, O::muld(c, load(6)));
+    s7 = O::addd(s7, O::muld(c, load(7)));
+  }
+};
+
 // A J-tap sum over packed rows: flat output e (row e / lanes, lane
 // e % lanes) is taps[j] times from[j][e], summed in double from j = 0
 // upward, rounded to float and scaled by `scale` (1 or 2, exact). Each
@@ -345,31 +366,16 @@ void fir(const double* taps, const ShortSum& form, const double* const* from, in
     second[t] = form.second[t] < 0 ? nullptr : from[form.second[t]];
   }
   for (int e = 0; e < count; e += kGroup) {
-    // Named, so that they stay in registers.
-    D a0 = O::zerod(), a1 = O::zerod(), a2 = O::zerod(), a3 = O::zerod();
-    D a4 = O::zerod(), a5 = O::zerod(), a6 = O::zerod(), a7 = O::zerod();
+    EightSums<O> sums;
     for (int t = 0; t < form.terms; ++t) {
-      const D c = O::set1d(form.tap[t]);
       const double* p = first[t] + e;
-      if (second[t] == nullptr) {
-        a0 = O::addd(a0, O::muld(c, O::loadud(p)));
-        a1 = O::addd(a1, O::muld(c, O::loadud(p + DW)));
-        a2 = O::addd(a2, O::muld(c, O::loadud(p + 2 * DW)));
-        a3 = O::addd(a3, O::muld(c, O::loadud(p + 3 * DW)));
-        a4 = O::addd(a4, O::muld(c, O::loadud(p + 4 * DW)));
-        a5 = O::addd(a5, O::muld(c, O::loadud(p + 5 * DW)));
-        a6 = O::addd(a6, O::muld(c, O::loadud(p + 6 * DW)));
-        a7 = O::addd(a7, O::muld(c, O::loadud(p + 7 * DW)));
+      const double* q = second[t] == nullptr ? nullptr : second[t] + e;
+      if (q == nullptr) {
+        sums.add(O::set1d(form.tap[t]), [p](int k) { return O::loadud(p + k * DW); });
       } else {
-        const double* q = second[t] + e;
-        a0 = O::addd(a0, O::muld(c, O::addd(O::loadud(p), O::loadud(q))));
-        a1 = O::addd(a1, O::muld(c, O::addd(O::loadud(p + DW), O::loadud(q + DW))));
-        a2 = O::addd(a2, O::muld(c, O::addd(O::loadud(p + 2 * DW), O::loadud(q + 2 * DW))));
-        a3 = O::addd(a3, O::muld(c, O::addd(O::loadud(p + 3 * DW), O::loadud(q + 3 * DW))));
-        a4 = O::addd(a4, O::muld(c, O::addd(O::loadud(p + 4 * DW), O::loadud(q + 4 * DW))));
-        a5 = O::addd(a5, O::muld(c, O::addd(O::loadud(p + 5 * DW), O::loadud(q + 5 * DW))));
-        a6 = O::addd(a6, O::muld(c, O::addd(O::loadud(p + 6 * DW), O::loadud(q + 6 * DW))));
-        a7 = O::addd(a7, O::muld(c, O::addd(O::loadud(p + 7 * DW), O::loadud(q + 7 * DW))));
+        sums.add(O::set1d(form.tap[t]), [p, q](int k) {
+          return O::addd(O::loadud(p + k * DW), O::loadud(q + k * DW));
+        });
       }
     }
     // The full sum lies within `reach` of each short one; rounding is
@@ -382,26 +388,18 @@ void fir(const double* taps, const ShortSum& form, const double* const* from, in
       return O::all(O::eqi(O::bits(low), O::bits(high)));
     };
     F r0, r1, r2, r3;
-    const bool settled = settle(a0, a1, r0) & settle(a2, a3, r1) & settle(a4, a5, r2) &
-                         settle(a6, a7, r3);
+    const bool settled = settle(sums.s0, sums.s1, r0) & settle(sums.s2, sums.s3, r1) &
+                         settle(sums.s4, sums.s5, r2) & settle(sums.s6, sums.s7, r3);
     if (!settled) {
-      a0 = a1 = a2 = a3 = a4 = a5 = a6 = a7 = O::zerod();
+      EightSums<O> full;
       for (int j = 0; j < J; ++j) {
-        const D c = O::set1d(taps[j]);
         const double* p = from[j] + e;
-        a0 = O::addd(a0, O::muld(c, O::loadud(p)));
-        a1 = O::addd(a1, O::muld(c, O::loadud(p + DW)));
-        a2 = O::addd(a2, O::muld(c, O::loadud(p + 2 * DW)));
-        a3 = O::addd(a3, O::muld(c, O::loadud(p + 3 * DW)));
-        a4 = O::addd(a4, O::muld(c, O::loadud(p + 4 * DW)));
-        a5 = O::addd(a5, O::muld(c, O::loadud(p + 5 * DW)));
-        a6 = O::addd(a6, O::muld(c, O::loadud(p + 6 * DW)));
-        a7 = O::addd(a7, O::muld(c, O::loadud(p + 7 * DW)));
+        full.add(O::set1d(taps[j]), [p](int k) { return O::loadud(p + k * DW); });
       }
-      r0 = O::toFloats(a0, a1);
-      r1 = O::toFloats(a2, a3);
-      r2 = O::toFloats(a4, a5);
-      r3 = O::toFloats(a6, a7);
+      r0 = O::toFloats(full.s0, full.s1);
+      r1 = O::toFloats(full.s2, full.s3);
+      r2 = O::toFloats(full.s4, full.s5);
+      r3 = O::toFloats(full.s6, full.s7);
     }
     store(r0, e);
     store(r1, e + 2 * DW);
