@@ -24,22 +24,19 @@ endif()
 
 option(KIT_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
-# Adds each listed folder that already has a CMakeLists.txt, so that areas of
-# the tree can grow one at a time.
-function(kit_add_subdirectories)
-  foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
-    endif()
-  endforeach()
-endfunction()
-
-# kit_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
+# kit_add_test(NAME name SOURCES ... LIBS ... [LABELS label])
 # One GoogleTest program, registered with CTest case by case.
 function(kit_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE kit_flags GTest::gtest GTest::gtest_main ${T_LIBS})
+  # The discovered tests' properties pass through a generated script that
+  # splits a list into separate properties, so a program carries one label:
+  # "gl" for every program that makes a GL context.
+  list(LENGTH T_LABELS labelCount)
+  if(labelCount GREATER 1)
+    message(FATAL_ERROR "kit_add_test(${T_NAME}): give one label, not ${T_LABELS}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "tests/values/sample_table.h"
 
 namespace kit::fuzz {

@@ -34,6 +34,14 @@ void checkSettings(const kit::Plugin& p) {
   FUZZ_CHECK(p.zoom() >= 0.5 && p.zoom() <= 3.0);
   FUZZ_CHECK(p.glow() == 0.0f || p.glow() == 0.5f || p.glow() == 1.0f);
   FUZZ_CHECK(p.trails() == 0.0f || p.trails() == 0.2f || p.trails() == 0.7f);
+  // The editor size is either not stored or one the editor can draw.
+  const kit::Size size = p.storedEditorSize();
+  if (size.width != 0) {
+    const kit::Size low = p.minimumSize(), high = p.maximumEditorSize();
+    FUZZ_CHECK(std::isfinite(size.width) && std::isfinite(size.height));
+    FUZZ_CHECK(size.width >= low.width && size.width <= high.width);
+    FUZZ_CHECK(size.height >= low.height && size.height <= high.height);
+  }
 }
 
 }  // namespace

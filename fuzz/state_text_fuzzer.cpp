@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_table.h"
-#include "kit/plugin/state_text.h"
+#include "kit/values/state_text.h"
 
 namespace {
 

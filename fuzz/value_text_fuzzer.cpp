@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_table.h"
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "tests/values/display_tolerance.h"
 
 namespace {

@@ -31,10 +31,15 @@ cmake --build build/sanitize -j "$jobs"
 # The leak checker stops every thread of a process at its exit, and its
 # tracer now and then crashes on one of the software GL driver's rasteriser
 # threads (a few runs in a hundred). The driver rasterises on the calling
-# thread when told to use none, which takes that away; a test that still
-# fails only that way passes when run again, while a real fault fails twice.
-LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/sanitize -j "$jobs" --output-on-failure --repeat until-pass:2
+# thread when told to use none, which takes most of that away. Only the
+# programs that make a GL context (labelled gl) may run a second time: a
+# real fault fails twice, while everything else runs once, so a flaky fault
+# anywhere else fails the check.
+export LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -LE '^gl$'
+ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -L '^gl$' --repeat until-pass:2
+unset LP_NUM_THREADS ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== fuzzing"
 if [ -f fuzz/CMakeLists.txt ]; then

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/controls/field.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/controls/layout.h"
@@ -13,7 +14,6 @@
 #include "kit/ui/stage/spectrum_trace.h"
 #include "kit/ui/stage/stage.h"
 #include "kit/ui/stage/stage_controls.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "vexa/vexa.h"
 
@@ -80,42 +80,44 @@ EditorLayout editorLayout(float width, float height) {
   return l;
 }
 
-void Vexa::buildView(kit::ui::View& view) {
+void buildView(kit::Plugin& plugin, kit::ui::View& view) {
   using namespace kit::ui;
+  // Only a Vexa installs this builder.
+  Vexa& vexa = static_cast<Vexa&>(plugin);
   const EditorLayout l = editorLayout(view.width(), view.height());
 
   view.add<Field>(l.spectrumField, "Spectrum", 1);
-  Stage& stage = view.add<Stage>(view, *this, l.display);
-  stage.emplaceTrace<SpectrumTrace>(inputRing(), SpectrumTrace::kInput,
+  Stage& stage = view.add<Stage>(view, vexa, l.display);
+  stage.emplaceTrace<SpectrumTrace>(vexa.inputRing(), SpectrumTrace::kInput,
                                     [] { return colour(kInputColour); });
   for (int band = 0; band < kBandCount; ++band)
-    stage.emplaceTrace<SpectrumTrace>(bandRing(band), SpectrumTrace::kBand,
+    stage.emplaceTrace<SpectrumTrace>(vexa.bandRing(band), SpectrumTrace::kBand,
                                       [band] { return bandColour(band); });
 
   std::vector<FrequencyLine> lines;
   for (int band = 0; band < kBandCount; ++band) {
-    auto visible = [this, band] { return params().value(bandParam(band, kBandOn)) > 0.5; };
+    auto visible = [&vexa, band] { return vexa.params().value(bandParam(band, kBandOn)) > 0.5; };
     auto shade = [band] { return bandColour(band); };
     lines.push_back({static_cast<std::int32_t>(bandParam(band, kBandLow)), 0,
                      std::to_string(band + 1), visible, shade});
     lines.push_back({static_cast<std::int32_t>(bandParam(band, kBandHigh)), 0, {}, visible, shade});
   }
-  view.add<FrequencyLines>(*this, l.display, std::move(lines));
-  view.add<StageControls>(*this, l.display).panel = true;
+  view.add<FrequencyLines>(vexa, l.display, std::move(lines));
+  view.add<StageControls>(vexa, l.display).panel = true;
 
   constexpr BandParam kKnobParams[] = {kBandAmount, kBandCharacter, kBandTone, kBandPunch};
   for (int band = 0; band < kBandCount; ++band) {
     const BandSection& b = l.bands[static_cast<std::size_t>(band)];
     view.add<Field>(b.field, "Band " + std::to_string(band + 1), band + 2);
-    view.add<Toggle>(*this, bandParam(band, kBandOn), b.toggle);
+    view.add<Toggle>(vexa, bandParam(band, kBandOn), b.toggle);
     for (std::size_t k = 0; k < b.knobs.size(); ++k)
-      view.add<Knob>(*this, bandParam(band, kKnobParams[k]), b.knobs[k], true);
+      view.add<Knob>(vexa, bandParam(band, kKnobParams[k]), b.knobs[k], true);
   }
 
   view.add<Field>(l.output.field, "Output", 5);
-  view.add<Toggle>(*this, kHq, l.output.hqToggle);
-  view.add<Knob>(*this, kWidth, l.output.widthKnob, true);
-  addToggleKnob(view, *this, kMix, kDelta, l.output.mixColumn);
+  view.add<Toggle>(vexa, kHq, l.output.hqToggle);
+  view.add<Knob>(vexa, kWidth, l.output.widthKnob, true);
+  addToggleKnob(view, vexa, kMix, kDelta, l.output.mixColumn);
 }
 
 }  // namespace vexa

@@ -9,7 +9,14 @@
 #include <array>
 
 #include "kit/ui/widget.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
+
+namespace kit {
+class Plugin;
+}
+namespace kit::ui {
+class View;
+}
 
 namespace vexa {
 
@@ -37,5 +44,9 @@ struct EditorLayout {
 
 // The layout for an editor of width x height logical units.
 EditorLayout editorLayout(float width, float height);
+
+// Builds Vexa's widgets into the editor's view at the view's size: the view
+// builder a Vexa installs with its editor (plugin is that Vexa).
+void buildView(kit::Plugin& plugin, kit::ui::View& view);
 
 }  // namespace vexa

@@ -1,12 +1,9 @@
 // The module's plug-in: Vexa, with its product choices.
 #include "kit/plugin/module_entry.h"
-#include "vexa/descriptor.h"
-#include "vexa/mark.h"
+#include "vexa/tables/descriptor.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
-
-#if defined(VEXA_EDITOR)
-#include "kit/ui/window.h"
-#endif
 
 namespace kit {
 
@@ -16,11 +13,9 @@ ModulePlugin modulePlugin() {
             plugin->setThemeName("caldo");
             plugin->setMark(vexa::mark());
             plugin->setKind(PluginKind::Effect);
-#if defined(VEXA_EDITOR)
-            plugin->setEditorFactory(&ui::createEditor);
-#endif
             return plugin;
-          }};
+          },
+          &vexa::factoryPresets};
 }
 
 }  // namespace kit

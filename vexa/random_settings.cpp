@@ -5,7 +5,7 @@
 #include <random>
 
 #include "kit/plugin/plugin.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace vexa {
 namespace {

@@ -1,10 +1,17 @@
 #include "vexa/vexa.h"
 
-#include "vexa/descriptor.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
 #include "vexa/random_settings.h"
+#include "vexa/tables/descriptor.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
+
+// Built with the editor framework, Vexa offers its editor; without it, the
+// module offers none and there is no layout to build.
+#if defined(VEXA_EDITOR)
+#include "kit/ui/window.h"
+#include "vexa/editor_layout.h"
+#endif
 
 namespace vexa {
 
@@ -12,7 +19,11 @@ namespace vexa {
 // would be found first.
 Vexa::Vexa(const clapabi::Host* host)
     : kit::Plugin(host, &vexa::descriptor(), vexa::paramTable()),
-      engine_(std::make_unique<dsp::Engine>()) {}
+      engine_(std::make_unique<dsp::Engine>()) {
+#if defined(VEXA_EDITOR)
+  setEditorFactory(&kit::ui::createEditor, &vexa::buildView);
+#endif
+}
 
 Vexa::~Vexa() = default;
 
@@ -43,8 +54,5 @@ void Vexa::reset() { engine_->reset(readParams()); }
 void Vexa::process(const kit::ProcessContext& c) {
   engine_->process(c.inLeft, c.inRight, c.outLeft, c.outRight, c.frames, readParams());
 }
-
-// buildView is in editor_layout.cpp (editor_layout_none.cpp without the
-// editor framework).
 
 }  // namespace vexa

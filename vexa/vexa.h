@@ -17,7 +17,6 @@ class Vexa final : public kit::Plugin {
   void reset() override;
   void process(const kit::ProcessContext& context) override;
   kit::Size defaultSize() const override { return {1200, 640}; }
-  void buildView(kit::ui::View& view) override;
   bool resizable() const override { return true; }
   kit::Size minimumSize() const override { return {1200, 560}; }
   std::uint32_t latency() const override;

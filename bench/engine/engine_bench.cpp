@@ -9,8 +9,6 @@
 // the same blocks, for scale.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/audio_cost.h"
 #include "kit/plugin/denormal_guard.h"
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
@@ -26,8 +25,8 @@
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
 #include "vexa/dsp/engine.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 namespace {
 
@@ -52,29 +51,11 @@ ParamValues setting(Setting s) {
   return p;
 }
 
-// Full-scale noise, the same on every run.
-std::vector<float> noise(std::size_t n, std::uint32_t seed) {
-  std::vector<float> v(n);
-  std::uint32_t x = seed;
-  for (float& s : v) {
-    x = x * 1664525u + 1013904223u;
-    s = static_cast<float>(static_cast<std::int32_t>(x)) / 2147483648.0f;
-  }
-  return v;
-}
+using bench_audio::noise;
+using bench_audio::threadCpuSeconds;
 
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// CPU seconds per second of audio, in percent of one core, over the timed
-// loop that started at cpuStart.
 void reportCorePercent(benchmark::State& state, double cpuStart) {
-  const double cpu = threadCpuSeconds() - cpuStart;
-  const double audio = static_cast<double>(state.iterations()) * kBlock / kRate;
-  state.counters["core_pct"] = 100.0 * cpu / audio;
+  bench_audio::reportCorePercent(state, cpuStart, kBlock, kRate);
 }
 
 void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool scalarTanh) {
@@ -168,9 +149,7 @@ constexpr std::array<Named, 7> kSettings = {{{"all_off", AllOff},
                                              {"three_bands_hq", ThreeBandsHq},
                                              {"three_bands_hq_width", ThreeBandsHqWidth}}};
 
-// Other work on the machine only ever adds time: with repetitions, the
-// minimum is the figure to quote.
-double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+using bench_audio::minimum;
 
 struct NamedKernel {
   const char* name;

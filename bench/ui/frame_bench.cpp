@@ -1,6 +1,6 @@
 #include "bench/ui/frame_bench.h"
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <cstdlib>
 #include <ctime>

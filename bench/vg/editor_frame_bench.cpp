@@ -22,8 +22,8 @@
 
 #include "bench/vg/png_io.h"
 #include "fonts/fonts.h"
+#include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
-#include "platform/window/gl.h"
 #include "platform/window/offscreen_gl.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "bench/vg/png_io.h"
 
 #include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
+
+#include "kit/shot/png_file.h"
 
 namespace benchvg {
 
 bool writePng(const std::string& path, const Picture& picture) {
-  return stbi_write_png(path.c_str(), picture.width, picture.height, 4, picture.rgba.data(),
-                        picture.width * 4) != 0;
+  return kit::shot::writePng(path, picture.rgba, picture.width, picture.height);
 }
 
 bool readPng(const std::string& path, Picture& picture) {

@@ -1,8 +1,8 @@
 #include "kit/glyph/draw_mark.h"
 
+#include "kit/draw/draw_helpers.h"
 #include "kit/glyph/trace_path.h"
 #include "kit/glyph/vg_pen.h"
-#include "kit/ui/draw_helpers.h"
 #include "platform/vg/vg.h"
 
 namespace kit::glyph {

@@ -2,7 +2,7 @@
 // round caps and joins, its glow underneath.
 #pragma once
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 #include "kit/glyph/pen.h"
 #include "platform/vg/color.h"
 

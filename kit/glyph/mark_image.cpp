@@ -1,11 +1,11 @@
 #include "kit/glyph/mark_image.h"
 
+#include "kit/draw/theme.h"
 #include "kit/glyph/mark_glow.h"
 #include "kit/glyph/trace_path.h"
 #include "kit/glyph/vg_pen.h"
-#include "kit/ui/theme.h"
+#include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
-#include "platform/window/gl.h"
 
 namespace kit::glyph {
 

@@ -3,7 +3,7 @@
 // markGlowLayers, on a transparent or a dark canvas.
 #pragma once
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 #include "platform/vg/color.h"
 
 namespace vg {

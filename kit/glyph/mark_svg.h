@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 
 namespace kit::glyph {
 

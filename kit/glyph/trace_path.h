@@ -1,7 +1,7 @@
 // Walks a mark's records and feeds them, mapped onto a box, to a pen.
 #pragma once
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 #include "kit/glyph/pen.h"
 
 namespace kit::glyph {

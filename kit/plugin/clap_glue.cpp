@@ -1,42 +1,53 @@
 #include "kit/plugin/clap_glue.h"
 
 #include "kit/plugin/extensions.h"
+#include "kit/plugin/host_call.h"
 #include "kit/plugin/plugin.h"
 
 namespace kit {
 namespace {
 
-bool init(const clapabi::Plugin*) { return true; }
+bool init(const clapabi::Plugin*) noexcept { return true; }
 
-void destroy(const clapabi::Plugin* p) { delete Plugin::from(p); }
-
-bool activate(const clapabi::Plugin* p, double sampleRate, std::uint32_t, std::uint32_t) {
-  Plugin* plugin = Plugin::from(p);
-  return plugin && plugin->hostActivate(sampleRate);
+void destroy(const clapabi::Plugin* p) noexcept {
+  guarded([&] { delete Plugin::from(p); });
 }
 
-void deactivate(const clapabi::Plugin*) {}
-
-bool startProcessing(const clapabi::Plugin*) { return true; }
-
-void stopProcessing(const clapabi::Plugin*) {}
-
-void reset(const clapabi::Plugin* p) {
-  if (Plugin* plugin = Plugin::from(p)) plugin->reset();
+bool activate(const clapabi::Plugin* p, double sampleRate, std::uint32_t, std::uint32_t) noexcept {
+  return guarded(false, [&] {
+    Plugin* plugin = Plugin::from(p);
+    return plugin && plugin->hostActivate(sampleRate);
+  });
 }
 
-clapabi::ProcessStatus process(const clapabi::Plugin* p, const clapabi::Process* block) {
-  Plugin* plugin = Plugin::from(p);
-  if (plugin && block) return plugin->hostProcess(*block);
-  return clapabi::kProcessContinue;
+void deactivate(const clapabi::Plugin* p) noexcept {
+  if (Plugin* plugin = Plugin::from(p)) plugin->hostDeactivate();
 }
 
-const void* getExtension(const clapabi::Plugin* p, const char* id) {
+bool startProcessing(const clapabi::Plugin*) noexcept { return true; }
+
+void stopProcessing(const clapabi::Plugin*) noexcept {}
+
+void reset(const clapabi::Plugin* p) noexcept {
+  guarded([&] {
+    if (Plugin* plugin = Plugin::from(p)) plugin->reset();
+  });
+}
+
+clapabi::ProcessStatus process(const clapabi::Plugin* p, const clapabi::Process* block) noexcept {
+  return guarded(clapabi::kProcessError, [&] {
+    Plugin* plugin = Plugin::from(p);
+    if (plugin && block) return plugin->hostProcess(*block);
+    return clapabi::kProcessContinue;
+  });
+}
+
+const void* getExtension(const clapabi::Plugin* p, const char* id) noexcept {
   const Plugin* plugin = Plugin::from(p);
   return plugin && id ? findExtension(*plugin, id) : nullptr;
 }
 
-void onMainThread(const clapabi::Plugin*) {}
+void onMainThread(const clapabi::Plugin*) noexcept {}
 
 }  // namespace
 

@@ -9,7 +9,17 @@
 namespace kit {
 
 class Plugin;
+namespace ui {
+class View;
+}
 
+// An editor size in logical units (the editor at zoom 1).
+struct Size {
+  float width = 0;
+  float height = 0;
+};
+
+// Every operation: main thread, any state (the gui extension, the host's timer).
 class Editor {
  public:
   virtual ~Editor() = default;
@@ -28,5 +38,9 @@ class Editor {
 };
 
 using EditorFactory = std::unique_ptr<Editor> (*)(Plugin& plugin, double zoom);
+// Builds the product's widgets into the editor's root view, below the
+// framework's own. Installed with the factory: a product without an editor
+// has none to supply.
+using ViewBuilder = void (*)(Plugin& plugin, ui::View& view);
 
 }  // namespace kit

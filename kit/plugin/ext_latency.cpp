@@ -6,7 +6,7 @@
 namespace kit {
 namespace {
 
-std::uint32_t get(const clapabi::Plugin* p) {
+std::uint32_t get(const clapabi::Plugin* p) noexcept {
   const Plugin* plugin = Plugin::from(p);
   return plugin ? plugin->reportedLatency() : 0;
 }

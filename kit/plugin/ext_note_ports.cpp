@@ -5,10 +5,10 @@
 namespace kit {
 namespace {
 
-std::uint32_t count(const clapabi::Plugin*, bool isInput) { return isInput ? 1 : 0; }
+std::uint32_t count(const clapabi::Plugin*, bool isInput) noexcept { return isInput ? 1 : 0; }
 
 bool get(const clapabi::Plugin* p, std::uint32_t index, bool isInput,
-         clapabi::NotePortInfo* info) {
+         clapabi::NotePortInfo* info) noexcept {
   if (!Plugin::from(p) || !info || !isInput || index != 0) return false;
   *info = {};
   info->id = 0;

@@ -4,8 +4,8 @@
 namespace kit {
 namespace {
 
-bool hasHardRealtimeRequirement(const clapabi::Plugin*) { return false; }
-bool set(const clapabi::Plugin*, clapabi::RenderMode) { return true; }
+bool hasHardRealtimeRequirement(const clapabi::Plugin*) noexcept { return false; }
+bool set(const clapabi::Plugin*, clapabi::RenderMode) noexcept { return true; }
 
 constexpr clapabi::PluginRender kTable{hasHardRealtimeRequirement, set};
 

@@ -7,7 +7,7 @@
 
 namespace kit {
 
-const void* findExtension(const Plugin& plugin, const char* id) {
+const void* findExtension(const Plugin& plugin, const char* id) noexcept {
   const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
   if (is(clapabi::kExtNotePorts))
     return plugin.kind() == PluginKind::Effect ? nullptr : notePortsExtension();
@@ -20,13 +20,15 @@ const void* findExtension(const Plugin& plugin, const char* id) {
   if (is(clapabi::kExtGui)) return plugin.hasEditorFactory() ? guiExtension() : nullptr;
   if (is(clapabi::kExtTimerSupport))
     return plugin.hasEditorFactory() ? timerSupportExtension() : nullptr;
+  // Hosts of the draft's time ask by its id; the table is the same.
+  if (is(clapabi::kExtPresetLoad) || is(clapabi::kExtPresetLoadCompat)) return presetLoadExtension();
   return nullptr;
 }
 
-void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) {
+void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept {
   if (!out || capacity == 0) return;
-  const std::size_t n = std::min(length, capacity - 1);
-  std::memcpy(out, text, n);
+  const std::size_t n = text ? std::min(length, capacity - 1) : 0;
+  if (n > 0) std::memcpy(out, text, n);  // an empty view may carry no pointer
   out[n] = '\0';
 }
 

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 namespace kit {
 
 class Plugin;
 
-const void* findExtension(const Plugin& plugin, const char* id);
+// Either thread: the answer depends on nothing that changes.
+const void* findExtension(const Plugin& plugin, const char* id) noexcept;
 
+// The tables. Their functions run on the main thread, except the params
+// flush (Plugin::hostParamsFlush says where that runs).
 const clapabi::PluginAudioPorts* audioPortsExtension();
 const clapabi::PluginNotePorts* notePortsExtension();
 const clapabi::PluginParams* paramsExtension();
@@ -18,8 +22,9 @@ const clapabi::PluginRender* renderExtension();
 const clapabi::PluginState* stateExtension();
 const clapabi::PluginGui* guiExtension();
 const clapabi::PluginTimerSupport* timerSupportExtension();
+const clapabi::PluginPresetLoad* presetLoadExtension();
 
 // Copies at most capacity - 1 bytes and a terminating zero.
-void copyText(char* out, std::size_t capacity, const char* text, std::size_t length);
+void copyText(char* out, std::size_t capacity, const char* text, std::size_t length) noexcept;
 
 }  // namespace kit

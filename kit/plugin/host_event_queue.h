@@ -25,9 +25,11 @@ class HostEventQueue {
   bool push(Kind kind, std::uint32_t paramId, double value = 0);
 
   // The draining thread: pushes every waiting event to the host's list. An
-  // event the host refuses is gone.
+  // event the host refuses is gone. Audio thread in process or a flush while
+  // processing, main thread in a flush otherwise; never two at once.
   void drainTo(const clapabi::OutputEvents* out);
 
+  // Either thread.
   bool empty() const;
 
  private:

@@ -1,6 +1,8 @@
 #include "kit/plugin/plugin.h"
 
 #include "kit/plugin/clap_glue.h"
+#include "kit/plugin/denormal_guard.h"
+#include "kit/plugin/state_stream.h"
 
 namespace kit {
 
@@ -8,14 +10,20 @@ Plugin::Plugin(const clapabi::Host* host, const clapabi::PluginDescriptor* descr
                ParamTable params)
     : host_(host),
       descriptor_(descriptor),
-      params_(params),
       brand_(&brandForVendor(descriptor && descriptor->vendor ? descriptor->vendor : "")),
-      presetStore_(std::make_unique<PresetStore>(
-          brand_->folder, descriptor && descriptor->id ? descriptor->id : "")) {
+      params_(params),
+      edits_(params_, host_),
+      presets_(brand_->folder, descriptor && descriptor->id ? descriptor->id : ""),
+      editorHost_(host_),
+      snapshots_(*this, presetName_, host_),
+      session_(snapshots_),
+      codec_({*this, settings_, session_, editorHost_, presetName_, host_}),
+      activation_(host_) {
   clap_ = ClapGlue::pluginRecord(descriptor, this);
 }
 
-Plugin::~Plugin() { closeEditor(); }
+// The editor goes first, while everything it may look at still stands.
+Plugin::~Plugin() { editorHost_.close(); }
 
 Plugin* Plugin::from(const clapabi::Plugin* plugin) {
   return plugin ? static_cast<Plugin*>(plugin->pluginData) : nullptr;
@@ -51,108 +59,74 @@ std::optional<double> Plugin::paramFromText(std::uint32_t id, std::string_view t
   return row->fromNormalised(d.toNormalised(*v));
 }
 
-void Plugin::requestFlush() const {
-  if (const auto* p = hostExtension<clapabi::HostParams>(clapabi::kExtParams)) {
-    if (p->requestFlush) p->requestFlush(host_);
-  }
-}
-
-void Plugin::rescanParams(std::uint32_t flags) const {
-  if (const auto* p = hostExtension<clapabi::HostParams>(clapabi::kExtParams)) {
-    if (p->rescan) p->rescan(host_, flags);
-  }
-}
-
-void Plugin::queueEvent(HostEventQueue::Kind kind, std::uint32_t id, double value) {
-  // A full queue drops the event; the value is stored all the same and the
-  // host still hears that something waits.
-  hostEvents_.push(kind, id, value);
-  requestFlush();
-}
-
-void Plugin::beginEdit(std::uint32_t id) {
-  beginChange();
-  queueEvent(HostEventQueue::Kind::GestureBegin, id);
-}
-
-void Plugin::performEdit(std::uint32_t id, double value) {
-  if (!params_.setValue(id, value)) return;
-  queueEvent(HostEventQueue::Kind::Value, id, params_.value(id));
-  if (params_.find(id)->stepped()) rescanParams(clapabi::kParamRescanText);
-}
-
-void Plugin::endEdit(std::uint32_t id) {
-  queueEvent(HostEventQueue::Kind::GestureEnd, id);
-  endChange();
-}
-
 bool Plugin::setParamFromText(std::uint32_t id, std::string_view text) {
   const std::optional<double> v = paramFromText(id, text);
   if (!v) return false;
-  beginChange();
-  queueEvent(HostEventQueue::Kind::GestureBegin, id);
-  if (params_.setValue(id, *v)) {
-    queueEvent(HostEventQueue::Kind::Value, id, params_.value(id));
-    if (params_.find(id)->stepped()) rescanParams(clapabi::kParamRescanText);
-  }
-  queueEvent(HostEventQueue::Kind::GestureEnd, id);
-  endChange();
+  beginEdit(id);
+  performEdit(id, *v);
+  endEdit(id);
   return true;
 }
 
-// ---- lifecycle ----------------------------------------------------------
+// ---- presets and the random steps ---------------------------------------
+
+bool Plugin::loadPreset(std::string_view name) {
+  const std::optional<std::string> text = presets_.text(name, factoryPresets());
+  return text && codec_.loadPreset(name, *text);
+}
+
+bool Plugin::loadPresetText(std::string_view name, std::string_view text) {
+  return codec_.loadPreset(name, text);
+}
+
+bool Plugin::saveUserPreset(std::string_view name) {
+  std::optional<std::string> saved = presets_.save(name, presetText());
+  if (!saved) return false;
+  presetName_ = std::move(*saved);
+  return true;
+}
+
+void Plugin::randomStep(void (Plugin::*operation)(std::uint32_t)) {
+  session_.randomStep([&](std::uint32_t seed) {
+    (this->*operation)(seed);
+    presetName_.clear();
+  });
+}
+
+// ---- host-facing entry points -------------------------------------------
 
 bool Plugin::hostActivate(double sampleRate) {
   // A host that hands over no usable rate would make every filter design
   // divide by zero; refusing is the only answer that keeps the sound sane.
-  if (!(sampleRate > 0) || sampleRate > 1e7) return false;
-  sampleRate_ = sampleRate;
-  reportedLatency_ = latency();
-  restartRequested_.store(false, std::memory_order_relaxed);
-  if (const auto* l = hostExtension<clapabi::HostLatency>(clapabi::kExtLatency)) {
-    if (l->changed) l->changed(host_);
-  }
+  if (!Activation::usableRate(sampleRate)) return false;
+  activation_.activate(sampleRate, latency());
   activate(sampleRate);
   return true;
 }
 
-// ---- editor -------------------------------------------------------------
-
-bool Plugin::openEditor() {
-  closeEditor();
-  if (!editorFactory_) return false;
-  editor_ = editorFactory_(*this, zoom_);
-  if (!editor_) return false;
-  if (const auto* t =
-          hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport)) {
-    clapabi::Id id = clapabi::kInvalidId;
-    if (t->registerTimer && t->registerTimer(host_, 16, &id)) timerId_ = id;
-  }
-  return true;
+clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& process) {
+  DenormalGuard denormals;
+  edits_.drainTo(process.outEvents);
+  dispatch_.run(process, *this, activation_.sampleRate());
+  applyRestartRule();
+  return clapabi::kProcessContinue;
 }
 
-void Plugin::closeEditor() {
-  if (timerId_ != clapabi::kInvalidId) {
-    if (const auto* t =
-            hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport)) {
-      if (t->unregisterTimer) t->unregisterTimer(host_, timerId_);
-    }
-  }
-  timerId_ = clapabi::kInvalidId;
-  editor_.reset();
+void Plugin::hostParamsFlush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out) {
+  ProcessDispatch::applyParamEvents(in, params_);
+  edits_.drainTo(out);
+  // A flush while the transport stands still can switch what the latency
+  // depends on; the host should not wait for the next block to hear it.
+  applyRestartRule();
 }
 
-void Plugin::onTimer() {
-  if (editor_) editor_->tick();
+bool Plugin::saveToStream(const clapabi::OutputStream* stream) const {
+  return writeStream(stream, saveStateText());
 }
 
-void Plugin::requestResize(std::uint32_t width, std::uint32_t height) {
-  if (!editor_) return;
-  editor_->adjustSize(width, height);
-  const auto* gui = hostExtension<clapabi::HostGui>(clapabi::kExtGui);
-  if (gui && gui->requestResize && gui->requestResize(host_, width, height)) {
-    editor_->setSize(width, height);
-  }
+bool Plugin::loadFromStream(const clapabi::InputStream* stream) {
+  const std::optional<std::string> text = readStream(stream);
+  return text && loadStateText(*text);
 }
 
 }  // namespace kit

@@ -1,10 +1,8 @@
-// The host's process call, cut into segments at every parameter and transport
-// event so that the product sees each change at the sample where the host put
-// it. Runs on the audio thread: no allocation, no lock.
+#include "kit/plugin/process_dispatch.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "kit/plugin/denormal_guard.h"
 #include "kit/plugin/plugin.h"
 
 namespace kit {
@@ -40,14 +38,14 @@ bool isStereo(const clapabi::AudioBuffer& b) {
 
 }  // namespace
 
-void Plugin::applyParamEvent(const clapabi::EventHeader& e) {
+void ProcessDispatch::applyParamEvent(const clapabi::EventHeader& e, ParamStore& params) {
   if (e.spaceId != clapabi::kCoreEventSpace || e.type != clapabi::kEventParamValue) return;
   if (e.size < sizeof(clapabi::EventParamValue)) return;
   const auto& v = reinterpret_cast<const clapabi::EventParamValue&>(e);
-  params_.setValue(v.paramId, v.value);  // an unknown id is ignored
+  params.setValue(v.paramId, v.value);  // an unknown id is ignored
 }
 
-void Plugin::applyTransport(const clapabi::EventTransport& t) {
+void ProcessDispatch::applyTransport(const clapabi::EventTransport& t) {
   transport_ = TransportInfo{};
   if ((t.flags & clapabi::kTransportHasTempo) && t.tempo > 0) transport_.tempo = t.tempo;
   if (t.flags & clapabi::kTransportHasBeatsTimeline) {
@@ -62,7 +60,7 @@ void Plugin::applyTransport(const clapabi::EventTransport& t) {
   transportTime_ = t.header.time;
 }
 
-void Plugin::insertNote(const NoteEvent& note) {
+void ProcessDispatch::insertNote(const NoteEvent& note) {
   if (noteCount_ == kMaxNotes) {
     ++droppedNotes_;
     return;
@@ -77,7 +75,7 @@ void Plugin::insertNote(const NoteEvent& note) {
   ++noteCount_;
 }
 
-void Plugin::collectNotes(const clapabi::Process& p) {
+void ProcessDispatch::collectNotes(const clapabi::Process& p) {
   const std::uint32_t n = eventCount(p.inEvents);
   const std::uint32_t lastFrame = p.framesCount > 0 ? p.framesCount - 1 : 0;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -110,7 +108,7 @@ void Plugin::collectNotes(const clapabi::Process& p) {
   }
 }
 
-void Plugin::passThrough(const clapabi::Process& p) {
+void ProcessDispatch::passThrough(const clapabi::Process& p) {
   for (std::uint32_t port = 0; port < p.audioOutputsCount; ++port) {
     const clapabi::AudioBuffer& out = p.audioOutputs[port];
     if (!out.data32) continue;
@@ -130,19 +128,17 @@ void Plugin::passThrough(const clapabi::Process& p) {
   }
 }
 
-clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
-  DenormalGuard denormals;
-  hostEvents_.drainTo(p.outEvents);
-
+void ProcessDispatch::run(const clapabi::Process& p, Plugin& plugin, double sampleRate) {
   const std::uint32_t frames = p.framesCount;
-  const bool instrument = kind_ == PluginKind::Instrument;
+  const PluginKind kind = plugin.kind();
+  const bool instrument = kind == PluginKind::Instrument;
   const bool stereo = p.audioOutputsCount >= 1 && p.audioOutputs && isStereo(p.audioOutputs[0]) &&
                       (instrument || (p.audioInputsCount >= 1 && p.audioInputs &&
                                       isStereo(p.audioInputs[0])));
 
   noteCount_ = 0;
   noteRead_ = 0;
-  if (kind_ != PluginKind::Effect) collectNotes(p);
+  if (kind != PluginKind::Effect) collectNotes(p);
 
   float* outL = stereo ? p.audioOutputs[0].data32[0] : nullptr;
   float* outR = stereo ? p.audioOutputs[0].data32[1] : nullptr;
@@ -158,7 +154,7 @@ clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
 
   const float* scL = nullptr;
   const float* scR = nullptr;
-  if (!instrument && hasSidechain() && p.audioInputsCount >= 2 && p.audioInputs) {
+  if (!instrument && plugin.hasSidechain() && p.audioInputsCount >= 2 && p.audioInputs) {
     const clapabi::AudioBuffer& sc = p.audioInputs[1];
     if (sc.channelCount >= 1 && sc.data32 && sc.data32[0]) {
       scL = sc.data32[0];
@@ -190,7 +186,7 @@ clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
       if (e->type == clapabi::kEventTransport && e->size >= sizeof(clapabi::EventTransport))
         applyTransport(reinterpret_cast<const clapabi::EventTransport&>(*e));
       else
-        applyParamEvent(*e);
+        applyParamEvent(*e, plugin.params());
     }
 
     if (stereo) {
@@ -206,7 +202,7 @@ clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
       if (transport_.playing) {
         c.transport.position += transport_.tempo *
                                 (static_cast<double>(start) - static_cast<double>(transportTime_)) /
-                                (60.0 * sampleRate_);
+                                (60.0 * sampleRate);
       }
       const std::size_t first = noteRead_;
       while (noteRead_ < noteCount_ && notes_[noteRead_].time < end) {
@@ -216,30 +212,23 @@ clapabi::ProcessStatus Plugin::hostProcess(const clapabi::Process& p) {
       }
       c.notes = noteRead_ > first ? &notes_[first] : nullptr;
       c.noteCount = noteRead_ - first;
-      process(c);
+      plugin.process(c);
     }
     start = end;
   }
 
   for (; next < eventTotal; ++next) {
-    if (const clapabi::EventHeader* e = eventAt(p.inEvents, next)) applyParamEvent(*e);
+    if (const clapabi::EventHeader* e = eventAt(p.inEvents, next)) applyParamEvent(*e, plugin.params());
   }
 
   if (!stereo) passThrough(p);
-
-  if (latency() != reportedLatency_ && host_ && host_->requestRestart &&
-      !restartRequested_.exchange(true, std::memory_order_relaxed)) {
-    host_->requestRestart(host_);
-  }
-  return clapabi::kProcessContinue;
 }
 
-void Plugin::hostParamsFlush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out) {
+void ProcessDispatch::applyParamEvents(const clapabi::InputEvents* in, ParamStore& params) {
   const std::uint32_t n = eventCount(in);
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (const clapabi::EventHeader* e = eventAt(in, i)) applyParamEvent(*e);
+    if (const clapabi::EventHeader* e = eventAt(in, i)) applyParamEvent(*e, params);
   }
-  hostEvents_.drainTo(out);
 }
 
 }  // namespace kit

@@ -29,7 +29,9 @@ std::string cleanPresetName(std::string_view name) {
 std::optional<std::string> userPresetNameFromFileName(std::string_view fileName) {
   constexpr std::string_view kExtension = ".txt";
   if (fileName.size() <= kExtension.size() || !fileName.ends_with(kExtension)) return std::nullopt;
-  return std::string(fileName.substr(0, fileName.size() - kExtension.size()));
+  std::string name(fileName.substr(0, fileName.size() - kExtension.size()));
+  if (cleanPresetName(name) != name) return std::nullopt;
+  return name;
 }
 
 }  // namespace kit

@@ -14,7 +14,10 @@ std::string cleanPresetName(std::string_view name);
 
 // The preset name a folder entry stands for: the file name without ".txt"
 // (compared case-sensitively). A bare ".txt" or any other name stands for
-// no preset.
+// no preset, and so does a name that cleanPresetName would change (a
+// hand-made file with an accented letter, a leading dot or spaces at its
+// ends): loading goes through the clean name, so such an entry would load
+// another file or none. Every file the plug-in saves has a clean name.
 std::optional<std::string> userPresetNameFromFileName(std::string_view fileName);
 
 }  // namespace kit

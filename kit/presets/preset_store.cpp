@@ -7,6 +7,7 @@
 
 #include "kit/presets/atomic_file.h"
 #include "kit/presets/favourites_file.h"
+#include "kit/presets/file_lock.h"
 #include "kit/presets/file_read.h"
 #include "kit/presets/preset_folder.h"
 #include "kit/presets/preset_name.h"
@@ -74,6 +75,24 @@ std::vector<std::string> PresetStore::userPresetNames() const {
   return names;
 }
 
+std::optional<std::string> PresetStore::userPresetNameOf(const fs::path& path) const {
+  if (folder_.empty()) return std::nullopt;
+  std::optional<std::string> fileName;
+  try {
+    fileName = path.filename().string();
+  } catch (const std::exception&) {
+    return std::nullopt;  // not representable in the narrow encoding: never listed
+  }
+  auto name = userPresetNameFromFileName(*fileName);
+  if (!name) return std::nullopt;
+  // The same folder however it is spelled (relative, with "..", through a
+  // link); equivalent also needs both to exist.
+  std::error_code error;
+  if (!fs::equivalent(path.parent_path(), folder_, error) || error) return std::nullopt;
+  if (!fs::exists(fs::symlink_status(folder_ / *fileName, error)) || error) return std::nullopt;
+  return name;
+}
+
 std::optional<std::string> PresetStore::readUserPreset(std::string_view name) const {
   // A name that cleans to nothing has no file: ".txt" alone is never listed.
   if (folder_.empty() || kit::cleanPresetName(name).empty()) return std::nullopt;
@@ -112,20 +131,33 @@ fs::path PresetStore::favouritesPath() const {
   return folder_ / "favourites.list";
 }
 
+fs::path PresetStore::favouritesLockPath() const {
+  if (folder_.empty()) return {};
+  return folder_ / "favourites.list.lock";
+}
+
 void PresetStore::setFavourite(std::string_view name, bool on) {
   if (!folder_.empty()) {
     createFolder(folder_);
-    // Another instance may have changed the file since this one read it;
-    // an unreadable file is left alone rather than replaced blindly.
-    if (auto onDisk = readFavouritesFile(favouritesPath())) {
-      applyMark(*onDisk, name, on);
-      if (writeFileAtomically(favouritesPath(), formatFavourites(*onDisk))) {
-        favourites_ = std::move(*onDisk);
-        return;
+    // Another instance, perhaps in another process, may have changed the
+    // file since this one read it, or be about to: under the lock the read,
+    // the change and the replace are one step for all of them. An
+    // unreadable file is left alone rather than replaced blindly, and so is
+    // a file whose lock cannot be had in time.
+    if (auto lock = FileLock::acquire(favouritesLockPath(), kFavouritesLockWait)) {
+      if (auto onDisk = readFavouritesFile(favouritesPath())) {
+        for (const auto& [unsavedName, unsavedOn] : unsaved_) applyMark(*onDisk, unsavedName, unsavedOn);
+        applyMark(*onDisk, name, on);
+        if (writeFileAtomically(favouritesPath(), formatFavourites(*onDisk))) {
+          favourites_ = std::move(*onDisk);
+          unsaved_.clear();
+          return;
+        }
       }
     }
   }
   applyMark(favourites_, name, on);
+  unsaved_.insert_or_assign(std::string(name), on);
 }
 
 }  // namespace kit

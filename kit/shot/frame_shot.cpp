@@ -1,5 +1,5 @@
 // GL first: the project's GL header refuses to follow another one.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include "kit/shot/frame_shot.h"
 

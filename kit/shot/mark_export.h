@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 
 namespace vg {
 class Context;

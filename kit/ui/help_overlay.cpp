@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
 

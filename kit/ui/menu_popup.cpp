@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {

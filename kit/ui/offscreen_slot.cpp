@@ -1,6 +1,6 @@
 #include "kit/ui/offscreen_slot.h"
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include "platform/vg/vg.h"
 

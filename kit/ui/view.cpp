@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/help_overlay.h"
 #include "kit/ui/menu_popup.h"
-#include "kit/ui/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {
@@ -107,7 +107,7 @@ void View::pointerDown(Point p, bool fine, bool isDouble) {
     return;
   }
   w->pressed = true;
-  if (isDouble)
+  if (isDouble && w->takesDoubleClick(p))
     w->doubleClick();
   else
     w->mouseDown(p, fine);

@@ -9,28 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "kit/draw/geometry.h"
+
 namespace vg {
 class Context;
 }
 
 namespace kit::ui {
-
-struct Point {
-  float x = 0;
-  float y = 0;
-};
-
-struct Rect {
-  float x = 0;
-  float y = 0;
-  float width = 0;
-  float height = 0;
-
-  // Half-open on the right and bottom, so neighbours never share a point.
-  bool contains(Point p) const {
-    return x <= p.x && p.x < x + width && y <= p.y && p.y < y + height;
-  }
-};
 
 // What the help overlay shows for a widget.
 struct Help {
@@ -94,7 +79,8 @@ class Widget {
   virtual void drag(Point /*p*/, bool /*fine*/) {}
   // The capture ends.
   virtual void mouseUp() {}
-  // A double click that does not start a text entry.
+  // A double click that does not start a text entry, on a widget whose
+  // takesDoubleClick holds there.
   virtual void doubleClick() {}
   // Wheel over the widget: delta in notches, positive away from the user.
   virtual void wheel(float /*delta*/, bool /*fine*/) {}
@@ -110,6 +96,11 @@ class Widget {
   // The widget wants the navigation keys (and the keyboard focus) now.
   virtual bool ownsKeys() const { return false; }
   virtual void keyDown(Key /*key*/) {}
+  // Whether a double click here means something of its own (a reset, say)
+  // and goes to doubleClick. Everywhere else the second press of a double
+  // click is an ordinary mouseDown: fast clicks on a button or a switch
+  // each count.
+  virtual bool takesDoubleClick(Point /*p*/) const { return false; }
 
   Rect rect() const { return {x, y, width, height}; }
   bool contains(Point p) const { return rect().contains(p); }

@@ -1,5 +1,5 @@
 // GL first: the project's GL header refuses to follow another one.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include "kit/ui/window.h"
 
@@ -8,17 +8,17 @@
 #include <limits>
 #include <string>
 
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
+#include "kit/draw/fonts_load.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
-#include "kit/presets/clipboard.h"
 #include "kit/shot/frame_shot.h"
 #include "kit/shot/mark_export.h"
 #include "kit/shot/shot_variables.h"
 #include "kit/shot/statistics_line.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/ui/clipboard.h"
 #include "kit/ui/param_menu.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/window_keys.h"
 #include "platform/vg/vg.h"
 #include "platform/window/window.h"
@@ -111,8 +111,11 @@ void Window::adjustSize(std::uint32_t& width, std::uint32_t& height) const {
     return;
   }
   const Size minimum = plugin_.minimumSize();
-  width = std::max(width, toPixels(minimum.width * scale_));
-  height = std::max(height, toPixels(minimum.height * scale_));
+  const Size maximum = plugin_.maximumEditorSize();
+  width = std::clamp(width, toPixels(minimum.width * scale_),
+                     std::max(toPixels(minimum.width * scale_), toPixels(maximum.width * scale_)));
+  height = std::clamp(height, toPixels(minimum.height * scale_),
+                      std::max(toPixels(minimum.height * scale_), toPixels(maximum.height * scale_)));
 }
 
 bool Window::setSize(std::uint32_t width, std::uint32_t height) {

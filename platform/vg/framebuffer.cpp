@@ -1,5 +1,5 @@
+#include "platform/gl/gl.h"
 #include "platform/vg/context_impl.h"
-#include "platform/window/gl.h"
 
 namespace vg {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 namespace vg::detail {
 namespace {

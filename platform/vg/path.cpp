@@ -11,6 +11,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kSamePoint = 0.01f;  // pixels; closer points add nothing
 constexpr int kMaxCurveSegments = 128;
 
+// A point a caller computed as NaN or infinity has no place in a drawing:
+// it is dropped before it can reach the tessellation or the GPU.
+bool finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 }  // namespace
 
 void Path::clear() {
@@ -25,6 +29,11 @@ void Path::setTransform(const Transform& toPixels) {
 }
 
 void Path::startContour(Vec2 p) {
+  if (!finite(p)) {
+    // The next point starts a contour of its own.
+    open_ = false;
+    return;
+  }
   Contour c;
   c.first = static_cast<int>(points_.size());
   contours_.push_back(c);
@@ -35,6 +44,7 @@ void Path::startContour(Vec2 p) {
 }
 
 void Path::addPixel(Vec2 p) {
+  if (!finite(p)) return;
   if (!open_) {
     startContour(p);
     return;

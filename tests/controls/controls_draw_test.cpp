@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/controls/header.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/controls/toggles.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "tests/controls/gl_canvas.h"
 #include "tests/controls/ui_product.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "tests/controls/gl_canvas.h"
 
 namespace {

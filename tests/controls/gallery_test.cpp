@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/ui/theme.h"
+#include "kit/draw/theme.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"

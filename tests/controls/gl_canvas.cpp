@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/ui/fonts_load.h"
-#include "platform/window/gl.h"
+#include "kit/draw/fonts_load.h"
+#include "platform/gl/gl.h"
 #include "platform/window/offscreen_gl.h"
 #include "tests/window/window_test_support.h"
 

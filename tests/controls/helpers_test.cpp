@@ -5,8 +5,8 @@
 #include <set>
 
 #include "fonts/fonts.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "tests/controls/measuring.h"
 
 namespace {

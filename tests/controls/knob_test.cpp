@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/draw/draw_helpers.h"
 #include "kit/ui/controls/knob.h"
-#include "kit/ui/draw_helpers.h"
 #include "kit/ui/view.h"
 #include "tests/controls/measuring.h"
 #include "tests/controls/ui_product.h"

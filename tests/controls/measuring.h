@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/fonts_load.h"
 #include "platform/vg/vg.h"
 
 namespace ui_test {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "kit/presets/clipboard.h"
+#include "kit/ui/clipboard.h"
 #include "platform/window/clipboard.h"
 #include "tests/editor/clipboard_owner.h"
 #include "tests/window/window_test_support.h"

@@ -104,6 +104,30 @@ TEST_F(EditorE2eTest, OpensEmbeddedDrawsOnItsTimerAndClosesWithTheTimer) {
   EXPECT_TRUE(session->host.misuse().empty());
 }
 
+// Without a heartbeat the editor would open and never draw: the host hears
+// that it cannot open, and a later create with a timer works.
+TEST_F(EditorE2eTest, AHostThatRefusesTimersGetsNoEditor) {
+  session->host.setTimerRegisterAnswer(false);
+  EXPECT_FALSE(session->instance->guiCreate("x11", false));
+  EXPECT_FALSE(session->instance->guiSize()) << "no editor was left behind";
+  EXPECT_TRUE(session->host.timers().active.empty());
+  session->host.setTimerRegisterAnswer(true);
+  openEditor();
+  EXPECT_TRUE(session->host.misuse().empty());
+}
+
+// A project file may hold any editor size; the editor opens at the largest
+// it can draw and hosts cannot push it beyond that either.
+TEST_F(EditorE2eTest, AProjectWithAHugeEditorSizeOpensAtTheLargestSize) {
+  ASSERT_TRUE(session->instance->loadState("kit-state 1\nui.width=100000\nui.height=1e308\n"));
+  ASSERT_TRUE(session->open(kParentWidth, kParentHeight));
+  EXPECT_EQ(session->instance->guiSize(), std::make_optional(std::make_pair(4800u, 3200u)));
+  EXPECT_EQ(session->instance->guiAdjustSize(100000, 5000000),
+            std::make_optional(std::make_pair(4800u, 3200u)));
+  EXPECT_FALSE(session->instance->guiSetSize(100000, 100000));
+  EXPECT_NE(state().find("\nui.width=4800\nui.height=3200\n"), std::string::npos) << state();
+}
+
 TEST_F(EditorE2eTest, AKnobDragIsOneGestureAndOneUndoStep) {
   openEditor();
   session->drag(kDialX, kDialY, kDialX, kDialY - 44);

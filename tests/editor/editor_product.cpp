@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/controls/knob.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
 
@@ -20,10 +20,10 @@ using kit::ui::Rect;
 
 constexpr std::array<ParamInfo, kParamCount> kTable{{
     {kAmount, "amount", "Amount", Unit::Percent, 0, 100, 50, {}, false, false,
-     "How much of the effect is heard.", false},
+     "How much of the effect is heard.", false, {}},
     {kFreq, "freq", "Frequency", Unit::Hertz, 20, 20000, 1000, {}, true, false,
-     "Where the effect starts.", false},
-    {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "On or off.", false},
+     "Where the effect starts.", false, {}},
+    {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "On or off.", false, {}},
 }};
 
 constexpr const char* kFeatures[] = {"audio-effect", "stereo", nullptr};

@@ -82,6 +82,15 @@ void EditorSession::click(float x, float y, unsigned xButton) {
   ticks(1);
 }
 
+void EditorSession::fastClicks(float x, float y, int count) {
+  moveTo(x, y);
+  for (int i = 0; i < count; ++i) {
+    window_test::pressButton(kLeftButton, true);
+    window_test::pressButton(kLeftButton, false);
+  }
+  ticks(2);
+}
+
 void EditorSession::drag(float fromX, float fromY, float toX, float toY, int steps) {
   moveTo(fromX, fromY);
   button(kLeftButton, true);

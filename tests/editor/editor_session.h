@@ -53,6 +53,9 @@ class EditorSession {
   void moveTo(float x, float y);
   void button(unsigned xButton, bool down);
   void click(float x, float y, unsigned xButton = kLeftButton);
+  // count left clicks in place, all given before the editor's next frame:
+  // as fast as a quick hand, so two make a double click.
+  void fastClicks(float x, float y, int count);
   void drag(float fromX, float fromY, float toX, float toY, int steps = 4);
   // Presses and releases the key of symbol with the modifier keys held.
   void key(unsigned long symbol, std::vector<unsigned long> modifiers = {});

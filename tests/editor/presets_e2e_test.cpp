@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/presets/browser_chips.h"
 #include "kit/ui/presets/browser_list.h"
 #include "kit/ui/presets/preset_bar.h"
@@ -25,11 +25,12 @@
 #include "tests/editor/clipboard_owner.h"
 #include "tests/editor/editor_session.h"
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
 
 namespace editor_test {
 namespace {
@@ -153,9 +154,9 @@ class PresetsE2eTest : public ::testing::Test {
   }
   double param(std::uint32_t id) const { return session->instance->paramValue(id).value_or(-1); }
 
-  // Two quick presses within 4 units make a double click, which the bar
-  // and the browser do not take as a second click; a person clicking
-  // twice moves a little, and so do these clicks, by 3 units to either side.
+  // A person clicking twice moves a little, and so do these clicks, by 3
+  // units to either side: far enough that no two make a double click (fast
+  // clicks in place have tests of their own).
   void click(Point p) {
     nudge = -nudge;
     session->click(p.x + nudge, p.y);
@@ -301,7 +302,8 @@ TEST_F(PresetsE2eTest, AStarRewritesTheFavouritesAtOnceAndTheChipListsOnlyThem) 
   EXPECT_TRUE(session->ticksUntil([&] { return favourites() == "Air\nGlass\n"; }))
       << favourites().value_or("(none)");
   EXPECT_EQ(currentPreset(), "") << "a star loads nothing";
-  EXPECT_EQ(folderNames(), (std::set<std::string>{"favourites.list"})) << "no file left behind";
+  EXPECT_EQ(folderNames(), (std::set<std::string>{"favourites.list", "favourites.list.lock"}))
+      << "no file left behind";
 
   click(centre(listing.chip("Favourites")));
   listing.filter.favouritesOnly = true;
@@ -433,6 +435,41 @@ TEST_F(PresetsE2eTest, SaveFromTheBarWithAPastedName) {
     EXPECT_TRUE(fs::exists(userFolder() / (c.saved + ".txt"))) << c.what;
     EXPECT_GE(owner.requests(), 1) << c.what << ": the clipboard was asked";
   }
+}
+
+// A save into a folder the user may not write says so in the name box for
+// a moment and then shows the name again; nothing else changes.
+TEST_F(PresetsE2eTest, ASaveThatFailsSaysSoAndKeepsEverything) {
+  openEditor();
+  click(centre(bar().forward));
+  ASSERT_TRUE(presetBecomes("Warm Body"));
+  fs::create_directories(userFolder());
+  fs::permissions(userFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+
+  // The name box's text, sampled.
+  const Rect text{bar().name.x + 8, bar().name.y + 10, 100, 12};
+  const auto nameBox = [&] {
+    std::vector<std::uint32_t> pixels;
+    for (float y = text.y; y < text.y + text.height; y += 2)
+      for (float x = text.x; x < text.x + text.width; x += 2)
+        pixels.push_back(session->pixel(static_cast<int>(x), static_cast<int>(y)));
+    return pixels;
+  };
+  session->moveTo(600, 300);  // away from the bar: no hovered button
+  session->ticks(2);
+  const std::vector<std::uint32_t> named = nameBox();
+  const std::string before = state();
+
+  click(centre(bar().save));
+  session->typeText("Mine");
+  press(XK_Return);
+  session->moveTo(600, 300);
+  EXPECT_TRUE(session->ticksUntil([&] { return nameBox() != named; }, 20)) << "a notice shows";
+  EXPECT_TRUE(session->ticksUntil([&] { return nameBox() == named; }, 1000)) << "the name again";
+  EXPECT_EQ(state(), before) << "the setting and the name stay";
+  EXPECT_TRUE(folderNames().empty()) << "nothing written";
 }
 
 TEST_F(PresetsE2eTest, TheBarsArrowsStepThroughEveryPresetAndWrapAround) {

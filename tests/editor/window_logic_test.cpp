@@ -187,7 +187,11 @@ TEST_F(WindowTest, AdjustAndSetSizeKeepTheMinimumAtTheZoomAndRefuseWhatTheyWould
       {true, 1.0, 400, 200, 500, 300},
       {true, 1.0, 499, 700, 500, 700},
       {true, 1.0, 700, 500, 700, 500},
-      {true, 1.0, 5000, 3000, 5000, 3000},  // never capped
+      {true, 1.0, 4800, 3000, 4800, 3000},
+      // At most eight times the default size, at the zoom.
+      {true, 1.0, 5000, 3300, 4800, 3200},
+      {true, 2.0, 100000, 100000, 9600, 6400},
+      {true, 0.5, 4294967295u, 4294967295u, 2400, 1600},
       {true, 2.0, 999, 700, 1000, 700},
       {true, 2.0, 1000, 600, 1000, 600},
       {true, 1.5, 749, 449, 750, 450},

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/base/signal_ring.h"
 #include "kit/plugin/denormal_guard.h"
-#include "kit/plugin/signal_ring.h"
 #include "tests/engine/test_params.h"
 #include "tests/engine/test_signals.h"
 #include "vexa/dsp/engine.h"

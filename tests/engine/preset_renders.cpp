@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "kit/plugin/denormal_guard.h"
-#include "kit/plugin/param_store.h"
-#include "kit/plugin/state_text.h"
+#include "kit/values/param_store.h"
+#include "kit/values/state_text.h"
 #include "tests/engine/test_signals.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_table.h"
 
 namespace enginetest {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
 
 namespace enginetest {
 namespace {

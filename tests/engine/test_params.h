@@ -4,8 +4,8 @@
 
 #include "tests/engine/test_signals.h"
 #include "vexa/dsp/engine.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 namespace enginetest {
 

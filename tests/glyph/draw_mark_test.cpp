@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdlib>
 
+#include "kit/draw/theme.h"
 #include "kit/glyph/draw_mark.h"
 #include "kit/glyph/mark_image.h"
-#include "kit/ui/theme.h"
 #include "tests/controls/gl_canvas.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "kit/glyph/mark_svg.h"
 #include "kit/glyph/svg_pen.h"
 #include "tests/values/comma_locale.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "kit/glyph/mark_svg.h"
 #include "kit/glyph/svg_pen.h"
 #include "kit/glyph/trace_path.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

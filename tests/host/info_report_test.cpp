@@ -3,7 +3,11 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 #include "tools/host/module.h"
 #include "tools/info/info_report.h"
@@ -50,6 +54,7 @@ TEST(InfoReport, ShowsWhatAHostSeesOfEveryPlugin) {
       // A plug-in that cannot be created is named, after the others.
       "Plug-in test.tiny.noinit",
       "  Cannot be created: init of plug-in \"test.tiny.noinit\" returned false",
+      "Presets\n  none (no preset-discovery factory)",
   };
   for (const char* line : lines) EXPECT_TRUE(has(text, line)) << line << "\n---\n" << text;
 }
@@ -70,10 +75,11 @@ struct ToolRun {
   std::string out;
 };
 
-// Runs the program with its standard error folded into the output.
-ToolRun run(const std::string& args) {
+// Runs the program with its standard error folded into the output, with
+// the environment assignments given.
+ToolRun run(const std::string& args, const std::string& environment = "") {
   ToolRun r;
-  const std::string command = std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
+  const std::string command = environment + " " + std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
   std::array<char, 4096> buffer;
@@ -114,9 +120,28 @@ TEST(VexaInfo, ReportsTheProductsModule) {
   const ToolRun r = run("");
   EXPECT_EQ(r.exit, 0) << r.out;
   for (const char* part : {"Plug-in io.vmo.vexa", "Vexa", "Velmo", "audio-effect, distortion, stereo",
-                           "Parameters (25)"})
+                           "Parameters (25)", "Provider io.vmo.vexa.presets (\"Vexa presets\", Velmo)",
+                           "Factory presets: inside the module, factory (20 presets)",
+                           "\"Mix Sparkle\"     Mix Sparkle       factory  clap io.vmo.vexa  Velmo  Sources"})
     EXPECT_TRUE(has(r.out, part)) << part << "\n" << r.out;
   EXPECT_FALSE(has(r.out, "Host notes")) << r.out;
+}
+
+TEST(VexaInfo, ListsTheUserPresetsTheModuleFinds) {
+  const test_support::TempFolder root("vexa-info-presets");
+  ASSERT_TRUE(root.ok());
+  const auto folder = root / "io.vmo.vexa";
+  std::filesystem::create_directories(folder);
+  test_support::writeFile(folder / "Mine.txt", "kit-state 1\nwidth=42\n");
+  test_support::writeFile(folder / "Other.txt", "kit-state 1\n");
+  test_support::writeFile(folder / "favourites.list", "Mine\n");
+  const ToolRun r = run("", "KIT_PRESETS='" + root.path().string() + "'");
+  EXPECT_EQ(r.exit, 0) << r.out;
+  for (const std::string& part :
+       {"User presets: " + folder.string() + ", user (2 presets)",
+        std::string("\"Mine\"   Mine.txt          user, favourite  clap io.vmo.vexa"),
+        std::string("\"Other\"  Other.txt         user             clap io.vmo.vexa")})
+    EXPECT_TRUE(has(r.out, part)) << part << "\n" << r.out;
 }
 #endif
 

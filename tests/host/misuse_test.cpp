@@ -2,25 +2,16 @@
 
 #include <thread>
 
+#include "tests/host/misuse_texts.h"
 #include "tests/host/tiny_fixture.h"
 #include "tools/host/audio_buffers.h"
 
 namespace {
 
+using host_tests::anyContains;
+using host_tests::joined;
 using tiny::Fixture;
 using MisuseTest = Fixture;
-
-bool anyContains(const std::vector<std::string>& texts, const std::string& part) {
-  for (const auto& t : texts)
-    if (t.find(part) != std::string::npos) return true;
-  return false;
-}
-
-std::string joined(const std::vector<std::string>& texts) {
-  std::string all;
-  for (const auto& t : texts) all += t + "\n";
-  return all;
-}
 
 // Runs one process call whose events carry a command.
 clapabi::ProcessStatus processCommand(host::Instance& instance, int command) {

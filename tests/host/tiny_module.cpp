@@ -8,6 +8,7 @@
 // TINY_NO_ENTRY, TINY_OLD_VERSION, TINY_INIT_FALSE, TINY_NO_FACTORY and
 // TINY_MISSING_SYMBOL.
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -432,6 +433,21 @@ const PluginGui kGui{&guiSupported, &guiPreferred, &guiCreate,  &guiDestroy,   &
 void onTimer(const Plugin* p, Id) { ++self(p).values[tiny::kTicks]; }
 const PluginTimerSupport kTimer{&onTimer};
 
+// Preset load whose load key says what to answer and what to tell the
+// host: "<answer>:<report>", each "ok" or "error". The two that disagree
+// are the misuse the host must see.
+bool fromLocation(const Plugin* p, std::uint32_t kind, const char* location, const char* key) {
+  const Tiny& t = self(p);
+  const std::string_view k(key ? key : "");
+  const bool answer = k.starts_with("ok:");
+  const auto* load = hostExt<HostPresetLoad>(t, kExtPresetLoad);
+  if (load == nullptr) return answer;
+  if (k.ends_with(":ok")) load->loaded(t.host, kind, location, key);
+  if (k.ends_with(":error")) load->onError(t.host, kind, location, key, 0, "as asked");
+  return answer;
+}
+const PluginPresetLoad kPresetLoad{&fromLocation};
+
 const void* getExtension(const Plugin*, const char* id) {
   const std::string_view name(id);
   if (name == kExtAudioPorts) return &kAudioPorts;
@@ -442,6 +458,7 @@ const void* getExtension(const Plugin*, const char* id) {
   if (name == kExtState) return &kState;
   if (name == kExtGui) return &kGui;
   if (name == kExtTimerSupport) return &kTimer;
+  if (name == kExtPresetLoad) return &kPresetLoad;
   return nullptr;
 }
 

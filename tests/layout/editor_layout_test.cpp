@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/controls/field.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/controls/toggles.h"
@@ -17,10 +18,9 @@
 #include "kit/ui/stage/spectrum_trace.h"
 #include "kit/ui/stage/stage.h"
 #include "kit/ui/stage/stage_controls.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "vexa/editor_layout.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 #include "vexa/vexa.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // Skipped without a display with OpenGL 3.3.
 #include <gtest/gtest.h>
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <cmath>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "kit/ui/window.h"
 #include "platform/window/window.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 #include "vexa/vexa.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // with nothing of the product linked into the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -78,7 +79,9 @@ TEST_F(ModuleTest, ParametersAsTheHostListsThem) {
     const clapabi::ParamInfo& p = params[i];
     EXPECT_EQ(p.id, i);
     EXPECT_STREQ(p.name, names[i]);
-    EXPECT_EQ(p.module[0], '\0');
+    const char* band = i >= 3 && i < 10 ? "Band 1" : i >= 10 && i < 17 ? "Band 2"
+                       : i >= 17 && i < 24 ? "Band 3" : "";
+    EXPECT_STREQ(p.module, band) << i;
     EXPECT_EQ(p.cookie, nullptr);
     EXPECT_FALSE(p.flags & clapabi::kParamIsHidden);
     EXPECT_TRUE(p.flags & clapabi::kParamIsAutomatable);
@@ -178,6 +181,36 @@ TEST_F(ModuleTest, LatencyFollowsHqAtActivation) {
   EXPECT_EQ(host.latencyChanged(), told + 1);
   host::process(*vexa, silence);
   EXPECT_EQ(host.requests().restart, 1);
+}
+
+// A host that answers the latency notice by activating the plug-in again
+// from inside it, as some DAWs do when they open a session.
+TEST_F(ModuleTest, HostActivatingInsideTheLatencyNoticeOpensTheSession) {
+  for (bool hq : {false, true}) {
+    host::Host h;
+    std::string error;
+    auto vexa = host::Instance::create(*module, h, kId, error);
+    ASSERT_NE(vexa, nullptr) << error;
+    const clapabi::Plugin* plugin = vexa->plugin();
+    int depth = 0, deepest = 0;
+    h.setOnLatencyChanged([&] {
+      deepest = std::max(deepest, ++depth);
+      if (depth < 8) {
+        plugin->deactivate(plugin);
+        EXPECT_TRUE(plugin->activate(plugin, 48000, 1, 4096));
+      }
+      --depth;
+    });
+    host::InputEventList events;
+    host::OutputEventList out;
+    events.add(host::makeParamValue(0, 2, hq ? 1 : 0));
+    ASSERT_TRUE(vexa->flush(events, out));
+    ASSERT_TRUE(vexa->activate(48000));
+    EXPECT_EQ(h.latencyChanged(), hq ? 1 : 0) << hq;
+    EXPECT_EQ(deepest, hq ? 1 : 0);
+    EXPECT_EQ(vexa->latency(), hq ? 36u : 0u);
+    h.setOnLatencyChanged({});
+  }
 }
 
 TEST_F(ModuleTest, StateSurvivesTheTripByteForByte) {

@@ -12,8 +12,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "tools/host/host.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 extern "C" const clapabi::PluginEntry clap_entry;
 

@@ -14,8 +14,8 @@
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
 #include "tools/host/run.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_table.h"
 
 namespace {
 

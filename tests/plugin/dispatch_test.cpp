@@ -3,6 +3,7 @@
 // floating-point state of the audio path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__x86_64__)
@@ -316,6 +317,72 @@ TEST_F(Dispatch, RestartIsAskedOncePerActivation) {
   run(p, buffers);
   run(p, buffers);
   EXPECT_EQ(host.requests().restart, 2);
+}
+
+TEST_F(Dispatch, LatencyIsToldOnlyWhenItChanges) {
+  Product p(host.clap());
+  ASSERT_TRUE(p.hostActivate(48000));
+  ASSERT_TRUE(p.hostActivate(44100));
+  EXPECT_EQ(host.latencyChanged(), 0) << "no latency before, none now: nothing to tell";
+
+  p.params().setValue(kSwitch, 1);
+  ASSERT_TRUE(p.hostActivate(48000));
+  ASSERT_TRUE(p.hostActivate(48000));
+  EXPECT_EQ(host.latencyChanged(), 1);
+  p.params().setValue(kSwitch, 0);
+  ASSERT_TRUE(p.hostActivate(48000));
+  EXPECT_EQ(host.latencyChanged(), 2);
+}
+
+// Some hosts answer the latency notice by deactivating and activating the
+// plug-in again from inside it.
+TEST_F(Dispatch, HostThatActivatesAgainInsideTheNoticeIsServed) {
+  for (bool latencyOn : {false, true}) {
+    host::Host h;
+    Product p(h.clap());
+    const clapabi::Plugin* plugin = p.clapPlugin();
+    int depth = 0, deepest = 0;
+    h.setOnLatencyChanged([&] {
+      ++depth;
+      deepest = std::max(deepest, depth);
+      if (depth < 8) {
+        plugin->deactivate(plugin);
+        EXPECT_TRUE(plugin->activate(plugin, 48000, 1, 512));
+      }
+      --depth;
+    });
+    p.params().setValue(kSwitch, latencyOn ? 1 : 0);
+    ASSERT_TRUE(plugin->activate(plugin, 48000, 1, 512));
+    EXPECT_EQ(h.latencyChanged(), latencyOn ? 1 : 0) << latencyOn;
+    EXPECT_EQ(deepest, latencyOn ? 1 : 0) << "the nested activation tells nothing new";
+    EXPECT_EQ(p.reportedLatency(), latencyOn ? 12u : 0u);
+    EXPECT_EQ(p.activatedAt.size(), latencyOn ? 2u : 1u);
+  }
+}
+
+TEST_F(Dispatch, FlushWhileStoppedAsksForTheRestartOnce) {
+  Product p(host.clap());
+  in.clear();
+  in.add(host::makeParamValue(0, kSwitch, 1));
+  p.hostParamsFlush(in.clap(), out.clap());
+  EXPECT_EQ(host.requests().restart, 0) << "not active: the next activation reports it anyway";
+
+  p.params().setValue(kSwitch, 0);
+  ASSERT_TRUE(p.hostActivate(48000));
+  p.hostParamsFlush(in.clap(), out.clap());
+  p.hostParamsFlush(in.clap(), out.clap());
+  EXPECT_EQ(host.requests().restart, 1);
+  auto buffers = host::AudioBuffers::stereo(64);
+  in.clear();
+  run(p, buffers);
+  EXPECT_EQ(host.requests().restart, 1) << "one request per activation, flush or process";
+
+  ASSERT_TRUE(p.hostActivate(48000));
+  EXPECT_EQ(p.reportedLatency(), 12u);
+  p.clapPlugin()->deactivate(p.clapPlugin());
+  in.add(host::makeParamValue(0, kSwitch, 0));
+  p.hostParamsFlush(in.clap(), out.clap());
+  EXPECT_EQ(host.requests().restart, 1) << "deactivated: nothing to restart";
 }
 
 TEST_F(Dispatch, ActivationRefusesRatesThatCannotBeUsed) {

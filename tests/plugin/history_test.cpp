@@ -193,8 +193,28 @@ TEST_F(History, EditorLivesWithOneTimer) {
   EXPECT_TRUE(host.timers().active.empty());
   EXPECT_EQ(p.editor(), nullptr);
 
-  host.offer(clapabi::kExtTimerSupport, false);
-  ASSERT_TRUE(p.openEditor()) << "an editor without a timer is still an editor";
+}
+
+// The host's timer drives every frame; an editor that could never draw is
+// refused, so the host can tell the user.
+TEST_F(History, EditorWithoutATimerIsRefused) {
+  struct Case {
+    const char* what;
+    bool offered, answer;
+  };
+  for (const Case& c : {Case{"no timer support", false, true}, Case{"timer refused", true, false}}) {
+    host::Host h;
+    h.offer(clapabi::kExtTimerSupport, c.offered);
+    h.setTimerRegisterAnswer(c.answer);
+    Product p(h.clap());
+    testing_product::useFakeEditor(p);
+    EXPECT_FALSE(p.openEditor()) << c.what;
+    EXPECT_EQ(p.editor(), nullptr) << c.what;
+    EXPECT_TRUE(h.timers().active.empty()) << c.what;
+    h.setTimerRegisterAnswer(true);
+    h.offer(clapabi::kExtTimerSupport, true);
+    EXPECT_TRUE(p.openEditor()) << c.what << ": a later create with a timer opens";
+  }
 }
 
 TEST_F(History, DestroyingThePluginClosesItsEditor) {

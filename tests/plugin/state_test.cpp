@@ -245,6 +245,39 @@ TEST_F(State, UserPresetsAreSavedCleanAndListedAfterFactoryOnes) {
   EXPECT_EQ(text.find("kit."), std::string::npos);
 }
 
+// A project may hold any figure; the editor gets a size it can draw, and the
+// figure saved back is that size.
+TEST_F(State, EditorSizesFromStateStayWithinTheEditorsLimits) {
+  struct Case {
+    const char* width;
+    const char* height;
+    float expectedW, expectedH;
+  };
+  // The test product: default 800 x 400, minimum 600 x 300, so at most
+  // 6400 x 3200 at zoom 1 and never beyond what zoom 3 can draw (16384 / 3).
+  const Case cases[] = {
+      {"100000", "100000", 5461.33349609375f, 3200},
+      {"1e308", "1e308", 5461.33349609375f, 3200},
+      {"5e9", "4294967296", 5461.33349609375f, 3200},
+      {"-40", "0", 600, 300},
+      {"1e-300", "299.5", 600, 300},
+      {"1000", "500", 1000, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    Product p(host.clap());
+    ASSERT_TRUE(p.loadStateText(std::string("kit-state 1\nui.width=") + c.width +
+                                "\nui.height=" + c.height + "\n"));
+    EXPECT_EQ(p.storedEditorSize().width, c.expectedW);
+    EXPECT_EQ(p.storedEditorSize().height, c.expectedH);
+    const std::string saved = p.saveStateText();
+    EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+    Product q(host.clap());
+    ASSERT_TRUE(q.loadStateText(saved));
+    EXPECT_EQ(q.saveStateText(), saved);
+  }
+}
+
 TEST_F(State, SizesFromStateAreOfferedToTheHost) {
   Product p(host.clap());
   testing_product::useFakeEditor(p);

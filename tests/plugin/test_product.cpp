@@ -14,11 +14,11 @@ constexpr std::string_view kModeLabels[] = {"Soft", "Hard", "Fold"};
 
 std::array<ParamInfo, kParamCount> makeTable() {
   std::array<ParamInfo, kParamCount> t{};
-  t[kGain] = {kGain, "gain", "Gain", Unit::Decibel, -24, 24, 0, {}, false, false, "", false};
-  t[kFreq] = {kFreq, "freq", "Frequency", Unit::Hertz, 20, 20000, 1000, {}, true, false, "", false};
-  t[kSwitch] = {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "", false};
-  t[kMode] = {kMode, "mode", "Mode", Unit::Choice, 0, 2, 0, kModeLabels, false, false, "", false};
-  t[kDepth] = {kDepth, "depth", "Depth", Unit::Percent, 0, 100, 50, {}, false, false, "", false};
+  t[kGain] = {kGain, "gain", "Gain", Unit::Decibel, -24, 24, 0, {}, false, false, "", false, {}};
+  t[kFreq] = {kFreq, "freq", "Frequency", Unit::Hertz, 20, 20000, 1000, {}, true, false, "", false, {}};
+  t[kSwitch] = {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "", false, {}};
+  t[kMode] = {kMode, "mode", "Mode", Unit::Choice, 0, 2, 0, kModeLabels, false, false, "", false, {}};
+  t[kDepth] = {kDepth, "depth", "Depth", Unit::Percent, 0, 100, 50, {}, false, false, "", false, {}};
   return t;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,13 +88,25 @@ class Product final : public kit::Plugin {
     if (!extraText.empty()) texts.push_back({"product.notes", extraText});
   }
   void readExtraText(const std::vector<kit::TextEntry>& texts) override {
+    if (failReads) throw std::runtime_error("the product cannot read its texts");
     for (const auto& t : texts)
       if (t.key == "product.notes") extraText = t.value;
     ++extraReads;
   }
+  void writeExtraNumbers(std::vector<kit::NumberEntry>& numbers) const override {
+    numbers.insert(numbers.end(), extraNumbers.begin(), extraNumbers.end());
+  }
+  // A product whose own reading fails, after the framework staged the load.
+  void readExtraNumbers(const std::vector<kit::NumberEntry>&) override {
+    if (failReads) throw std::runtime_error("the product cannot read its numbers");
+  }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   bool offersRandom() const override { return true; }
-  void dice(std::uint32_t seed) override { performEdit(kDepth, seed % 101); }
+  // Always a new depth: a roll that kept the setting would record no step,
+  // and a test undoing it would undo what came before.
+  void dice(std::uint32_t seed) override {
+    performEdit(kDepth, std::fmod(params().value(kDepth) + 1 + seed % 100, 101));
+  }
   void mutate(std::uint32_t) override { performEdit(kDepth, params().value(kDepth) + 1); }
 
   // Where the last block's out left started, to turn pointers into offsets.
@@ -102,6 +116,8 @@ class Product final : public kit::Plugin {
   int resets = 0;
   std::string extraText;
   int extraReads = 0;
+  std::vector<kit::NumberEntry> extraNumbers;
+  bool failReads = false;
   FakeEditor* lastEditor = nullptr;
 
  private:

@@ -10,7 +10,7 @@ using kit::ParamInfo;
 using kit::Unit;
 
 const std::array<ParamInfo, 1> kTable{
-    ParamInfo{kLevel, "level", "Level", Unit::Percent, 0, 100, 50, {}, false, false, "", false}};
+    ParamInfo{kLevel, "level", "Level", Unit::Percent, 0, 100, 50, {}, false, false, "", false, {}}};
 
 constexpr clapabi::PluginDescriptor kDescriptor{
     clapabi::kVersion, kPluginId.data(), "Bar Product", "Velmo", "", "", "", "0.1",

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/chrome.h"
-#include "kit/ui/fonts_load.h"
 
 namespace presetbar_test {
 
@@ -34,9 +34,9 @@ void Bench::click(kit::ui::Point p) {
 
 void Bench::move(kit::ui::Point p) { view.pointerMove(p, false); }
 
-void Bench::frame() {
+void Bench::frame(double dt) {
   measuring_->beginFrame(view.width(), view.height(), 1);
-  view.draw(*measuring_, 1.0 / 60);
+  view.draw(*measuring_, dt);
   measuring_->endFrame();
 }
 

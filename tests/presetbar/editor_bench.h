@@ -47,8 +47,9 @@ class Bench {
   void key(kit::ui::Key k) { view.keyPress(k); }
   void wheel(kit::ui::Point p, float delta) { view.scroll(p, delta, false); }
   // One frame through a drawing context that measures but draws nowhere:
-  // every widget advances and draws, so the browser lays out its chips.
-  void frame();
+  // every widget advances by dt seconds and draws, so the browser lays out
+  // its chips.
+  void frame(double dt = 1.0 / 60);
 
   // ---- the product's preset folder
   std::filesystem::path userFolder() const;

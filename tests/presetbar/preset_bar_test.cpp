@@ -2,14 +2,17 @@
 // stepping, saving through the View's entry, the history buttons and help.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kit/ui/presets/preset_bar.h"
 #include "tests/presetbar/editor_bench.h"
+#include "tests/support/permissions.h"
 
 namespace presetbar_test {
 namespace {
@@ -271,6 +274,124 @@ TEST(BarEntry, ASavedPresetIsCurrentAndLoadsBack) {
   b.click(centre(b.bar().layout().forward));
   EXPECT_EQ(b.product.currentPresetName(), "My Bass");
   EXPECT_DOUBLE_EQ(b.product.level(), 64);
+}
+
+// ---- a save that fails --------------------------------------------------------------
+
+struct FailedSaveCase {
+  const char* what;
+  std::function<void(Bench&)> prepare;  // before Save is clicked
+  std::function<void(Bench&)> commit;   // ends the entry that Save started
+  bool readOnlyFolder = false;
+  friend void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class BarFailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
+
+// The setting, the current name, the history and the folder stay as they
+// were; the name box says "Not saved" for a moment, then the name again.
+TEST_P(BarFailedSave, SaysNotSavedAndChangesNothing) {
+  const FailedSaveCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  Bench b;
+  ASSERT_TRUE(b.product.loadPreset("Glass"));
+  b.product.performEdit(kLevel, 64);
+  if (c.prepare) c.prepare(b);
+  std::optional<test_support::PermissionsBind> binding;
+  if (c.readOnlyFolder) {
+    binding.emplace();
+    if (!binding->ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+  }
+  const std::string state = b.product.saveStateText();
+  const std::size_t steps = b.product.history().past().size();
+  const std::set<std::string> files = test_support::folderNames(b.userFolder());
+
+  b.click(centre(b.bar().layout().save));
+  ASSERT_TRUE(b.view.entryRunning());
+  c.commit(b);
+  ASSERT_FALSE(b.view.entryRunning());
+  EXPECT_EQ(b.product.saveStateText(), state);
+  EXPECT_EQ(b.product.currentPresetName(), "Glass");
+  EXPECT_EQ(b.product.history().past().size(), steps);
+  EXPECT_EQ(test_support::folderNames(b.userFolder()), files) << "nothing written, nothing left";
+
+  EXPECT_EQ(b.bar().shownName(), "Not saved");
+  EXPECT_TRUE(b.bar().animating()) << "frames come while the notice shows";
+  b.frame(1.0);
+  EXPECT_EQ(b.bar().shownName(), "Not saved");
+  b.frame(0.6);
+  EXPECT_EQ(b.bar().shownName(), "Glass");
+  EXPECT_FALSE(b.bar().animating());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BarFailedSave,
+    ::testing::Values(
+        FailedSaveCase{"a name that cleans to nothing", nullptr,
+                       [](Bench& b) {
+                         b.type("?..");
+                         b.key(Key::Enter);
+                       }},
+        FailedSaveCase{"an emptied name", nullptr,
+                       [](Bench& b) {
+                         b.key(Key::Backspace);
+                         b.key(Key::Enter);
+                       }},
+        FailedSaveCase{"a read-only folder",
+                       [](Bench& b) {
+                         b.writeUserFile("Mine", "kit-state 1\nlevel=1\n");
+                         std::filesystem::permissions(b.userFolder(),
+                                                      std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_exec);
+                       },
+                       [](Bench& b) {
+                         b.type("Mine");
+                         b.key(Key::Enter);
+                       },
+                       true},
+        FailedSaveCase{"a folder that cannot be made",
+                       [](Bench& b) {
+                         test_support::writeFile(b.userFolder(), "a file where the folder goes");
+                       },
+                       [](Bench& b) {
+                         b.type("Mine");
+                         b.key(Key::Enter);
+                       }},
+        // The entry holds 16 characters, but the bar saves whatever text an
+        // entry commits to it.
+        FailedSaveCase{"a name too long for the file system", nullptr, [](Bench& b) {
+                         b.key(Key::Escape);
+                         b.bar().commitEntry(std::string(300, 'n'));
+                       }}));
+
+TEST(BarFailedSave, APressOnTheBarOrASaveThatWorksEndsTheNotice) {
+  Bench b;
+  ASSERT_TRUE(b.product.loadPreset("Glass"));
+  const PresetBarLayout l = b.bar().layout();
+  const auto failSave = [&] {
+    b.click(centre(l.save));
+    b.type("??");
+    b.key(Key::Enter);
+    ASSERT_EQ(b.bar().shownName(), "Not saved");
+  };
+  failSave();
+  b.click(centre(l.forward));
+  EXPECT_EQ(b.bar().shownName(), "Bright Keys") << "the preset the arrow loaded";
+  EXPECT_FALSE(b.bar().animating());
+
+  failSave();
+  b.click(centre(l.save));
+  EXPECT_TRUE(b.view.entryRunning()) << "Save still asks for a name";
+  b.type("Mine");
+  b.key(Key::Enter);
+  EXPECT_EQ(b.bar().shownName(), "Mine");
+  EXPECT_EQ(b.userFiles(), std::vector<std::string>{"Mine"});
+
+  b.product.diceSetting();
+  b.bar().commitEntry("");  // with no preset current too
+  EXPECT_EQ(b.bar().shownName(), "Not saved");
+  b.frame(2);
+  EXPECT_EQ(b.bar().shownName(), "No preset");
 }
 
 // ---- the other buttons ------------------------------------------------------------

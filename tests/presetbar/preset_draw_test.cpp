@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "kit/draw/theme.h"
 #include "kit/ui/presets/preset_bar.h"
 #include "kit/ui/presets/preset_browser.h"
-#include "kit/ui/theme.h"
 #include "tests/controls/gl_canvas.h"
 #include "tests/presetbar/editor_bench.h"
 
@@ -97,6 +97,20 @@ TEST_F(PresetDrawing, TheNameInTheAccentNoPresetInGrey) {
   ASSERT_TRUE(bench.product.loadPreset("Glass"));
   draw();
   EXPECT_GT(warmth(text), 60);
+}
+
+TEST_F(PresetDrawing, AFailedSaveShowsABrightNoticeThenTheNameAgain) {
+  const Rect text{276, 16, 80, 16};
+  ASSERT_TRUE(bench.product.loadPreset("Glass"));
+  bench.click(centre(bench.bar().layout().save));
+  bench.type("??");
+  bench.key(Key::Enter);
+  draw();
+  EXPECT_LT(warmth(text), 25) << "not in the accent of a name";
+  EXPECT_GT(brightest(text).r, 200) << "in bright ink";
+  bench.frame(kit::ui::PresetBar::kNotSavedSeconds);
+  draw();
+  EXPECT_GT(warmth(text), 60) << "the name is back";
 }
 
 TEST_F(PresetDrawing, TheTrianglePointsDownWhileClosedAndUpWhileOpen) {

@@ -5,23 +5,18 @@
 #include <memory>
 #include <string>
 
+#include "kit/draw/theme.h"
+#include "kit/shot/png_file.h"
 #include "kit/ui/chrome.h"
 #include "kit/ui/presets/browser_state.h"
 #include "kit/ui/presets/preset_bar.h"
 #include "kit/ui/presets/preset_browser.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "tests/controls/gl_canvas.h"
 #include "tests/support/scoped_env.h"
 #include "tools/host/host.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
-
-// The encoder lives in this file alone; a system header, so its warnings
-// stay out of our build.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace presetbar_test {
 namespace {
@@ -45,7 +40,7 @@ bool writePng(const fs::path& file, const ui_test::Canvas& canvas) {
       out[2] = static_cast<std::uint8_t>(p.b);
       out[3] = 255;
     }
-  return stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+  return kit::shot::writePng(file.string(), rgba, w, h);
 }
 
 Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/theme.h"
+#include "kit/draw/theme.h"
 #include "tests/presetbar/shots.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_folder.h"

@@ -5,9 +5,11 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
 
 namespace kit {
@@ -57,7 +59,7 @@ class FileSizeLimit {
 
 struct FailureCase {
   const char* name;
-  bool needsNonRoot;
+  bool permissionsMustBind;  // the case relies on a read-only folder
   // Prepares the folder and returns the target to write.
   std::function<fs::path(const fs::path&)> prepare;
   std::size_t textSize = 64;
@@ -97,7 +99,11 @@ class FailedWrite : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailedWrite, KeepsTheOldFileAndLeavesNoTemporary) {
   const FailureCase& c = GetParam();
-  if (c.needsNonRoot && test_support::runningAsRoot()) GTEST_SKIP() << "root may write anyway";
+  std::optional<test_support::PermissionsBind> binding;
+  if (c.permissionsMustBind) {
+    binding.emplace();
+    if (!binding->ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+  }
   TempFolder folder;
   const fs::path target = c.prepare(folder.path());
   const std::set<std::string> before = folderNames(folder.path());

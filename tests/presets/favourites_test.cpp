@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "kit/presets/file_lock.h"
 #include "kit/presets/preset_store.h"
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
 
 namespace kit {
@@ -82,7 +90,7 @@ TEST_F(FavouritesTest, ReadsOnceAndRewritesSortedOnEveryChange) {
   store.setFavourite("a", false);
   EXPECT_EQ(fileBytes(listPath()), "B\nb\n");
   EXPECT_EQ(store.favourites(), (Names{"B", "b"}));
-  EXPECT_EQ(folderNames(folder_), Names{"favourites.list"});
+  EXPECT_EQ(folderNames(folder_), (Names{"favourites.list", "favourites.list.lock"}));
 }
 
 TEST_F(FavouritesTest, FirstMarkCreatesTheFolderAndFile) {
@@ -113,6 +121,72 @@ TEST_F(FavouritesTest, TwoStoresKeepEachOthersMarks) {
   EXPECT_EQ(PresetStore(folder_).favourites(), second.favourites());
 }
 
+// Two processes (two hosts, or a host and its plug-in scanner) mark and
+// unmark names of their own as fast as they can, starting together: every
+// change of both is in the file at the end.
+TEST_F(FavouritesTest, TwoProcessesMarkingAtOnceLoseNothing) {
+  writeList("shared\n");
+  constexpr int kMarks = 60;
+  const std::string tags[] = {"first ", "second "};
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (const std::string& tag : tags) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      const bool started = ::read(start[0], &go, 1) == 0;  // the parent closed the pipe
+      PresetStore store(folder_);
+      // Every name is marked, and each even one unmarked again right after
+      // the next is marked.
+      for (int i = 0; i < kMarks; ++i) {
+        store.setFavourite(tag + std::to_string(i), true);
+        if (i % 2 == 1) store.setFavourite(tag + std::to_string(i - 1), false);
+      }
+      ::_exit(started ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  Names expected{"shared"};
+  for (const std::string& tag : tags)
+    for (int i = 1; i < kMarks; i += 2) expected.insert(tag + std::to_string(i));
+  const Names onDisk = PresetStore(folder_).favourites();
+  EXPECT_EQ(onDisk.size(), expected.size());
+  EXPECT_EQ(onDisk, expected);
+  EXPECT_EQ(folderNames(folder_), (Names{"favourites.list", "favourites.list.lock"}))
+      << "no temporary file left behind";
+}
+
+// A lock that another process keeps (it hangs) is waited for only so long:
+// the mark then changes in memory and the file stays as it was, until the
+// next change that reaches the file takes it along.
+TEST_F(FavouritesTest, ALockHeldTooLongLeavesTheFileAlone) {
+  writeList("old\n");
+  PresetStore store(folder_);
+  std::optional<FileLock> elsewhere = FileLock::acquire(store.favouritesLockPath(), {});
+  ASSERT_TRUE(elsewhere);
+  const auto start = std::chrono::steady_clock::now();
+  store.setFavourite("new", true);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, PresetStore::kFavouritesLockWait);
+  EXPECT_TRUE(store.isFavourite("new"));
+  EXPECT_EQ(fileBytes(listPath()), "old\n");
+
+  elsewhere.reset();
+  store.setFavourite("newer", true);
+  EXPECT_EQ(fileBytes(listPath()), "new\nnewer\nold\n");
+  EXPECT_EQ(store.favourites(), (Names{"new", "newer", "old"}));
+}
+
 // When the file cannot be replaced or even read, the mark changes for this
 // instance only and whatever is on disk stays as it was.
 TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
@@ -124,11 +198,20 @@ TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
   store.setFavourite("old", false);
   EXPECT_EQ(store.favourites(), Names{"new"});
   EXPECT_TRUE(fs::is_directory(listPath() / "inside"));
-  EXPECT_EQ(folderNames(folder_), Names{"favourites.list"});
+  EXPECT_EQ(folderNames(folder_), (Names{"favourites.list", "favourites.list.lock"}));
+
+  // Once the file can be written again, the next change takes the earlier
+  // ones along.
+  fs::remove_all(listPath());
+  writeList("old\nother\n");
+  store.setFavourite("third", true);
+  EXPECT_EQ(fileBytes(listPath()), "new\nother\nthird\n");
+  EXPECT_EQ(store.favourites(), (Names{"new", "other", "third"}));
 }
 
 TEST_F(FavouritesTest, ReadOnlyFolderKeepsTheOldList) {
-  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
   writeList("old\n");
   PresetStore store(folder_);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

@@ -69,7 +69,14 @@ TEST(UserPresetNameFromFileName, TakesExactlyTheTxtFiles) {
   const Case cases[] = {
       {"Bass.txt", "Bass"},
       {"a.b.txt", "a.b"},
-      {"Warm .txt", "Warm "},
+      {"x.txt.txt", "x.txt"},
+      // Names that cleaning changes would load another file: not presets.
+      {"Warm .txt", std::nullopt},
+      {" sp .txt", std::nullopt},
+      {".Dot.txt", std::nullopt},
+      {"Caf\xC3\xA9.txt", std::nullopt},
+      {"a:b.txt", std::nullopt},
+      {"tab\t.txt", std::nullopt},
       {"Bright.TXT", std::nullopt},
       {"Bright.Txt", std::nullopt},
       {".txt", std::nullopt},
@@ -78,7 +85,7 @@ TEST(UserPresetNameFromFileName, TakesExactlyTheTxtFiles) {
       {"Bass.txt.tmp", std::nullopt},
       {".Bass.txt.123-4.tmp", std::nullopt},
       {"favourites.list", std::nullopt},
-      {"..txt", "."},
+      {"..txt", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file));

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "tests/support/files.h"
+#include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
 
 namespace kit {
@@ -34,9 +37,9 @@ TEST_F(PresetStoreTest, ListsTxtFilesInByteOrder) {
     writeFile(folder_ / file, kPreset);
   }
   PresetStore store(folder_);
-  const std::vector<std::string> expected = {"Alpha", "B",   "Dir",
-                                             "Warm ", "Zap", "bright",
-                                             "\xC3\xA9t\xC3\xA9"};
+  // Names that cleaning would change ("Warm ", the accented one) are left
+  // out: they could not be loaded by the names listed.
+  const std::vector<std::string> expected = {"Alpha", "B", "Dir", "Zap", "bright"};
   EXPECT_EQ(store.userPresetNames(), expected);
 
   // No cache: a file removed behind the store's back is gone at once.
@@ -78,17 +81,85 @@ TEST_F(PresetStoreTest, NameThatCleansToNothingWritesNothing) {
 // listed name: the read fails rather than returning something else.
 TEST_F(PresetStoreTest, ListedEntriesThatDoNotRead) {
   fs::create_directories(folder_ / "Folder.txt");
-  writeFile(folder_ / "Warm .txt", kPreset);  // read goes to "Warm.txt", which is missing
-  writeFile(folder_ / "Caf\xC3\xA9.txt", kPreset);  // read goes to "Caf.txt"
-  writeFile(folder_ / ".txt", kPreset);             // never listed, never read
+  writeFile(folder_ / ".txt", kPreset);  // never listed, never read
   ASSERT_EQ(::mkfifo((folder_ / "Pipe.txt").c_str(), 0600), 0);  // must not block the read
   PresetStore store(folder_);
   for (const std::string& name : store.userPresetNames()) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(store.readUserPreset(name));
   }
-  EXPECT_EQ(store.userPresetNames().size(), 4u);
+  EXPECT_EQ(store.userPresetNames().size(), 2u);
   EXPECT_FALSE(store.readUserPreset("..."));
+}
+
+// A listed preset loads exactly the file it names. Hand-made files whose
+// names the loader would clean into another name are not listed, so none
+// of them can load a neighbour under its own name or fail after being
+// offered; the files themselves stay untouched.
+TEST_F(PresetStoreTest, EveryListedPresetReadsTheFileItNames) {
+  struct File {
+    std::string name;  // without ".txt"
+    bool listed;
+  };
+  const File files[] = {
+      {"Caf\xC3\xA9", false}, {"Caf", true},    // "Caf\xC3\xA9" would load "Caf"
+      {".Dot", false},        {"Dot", true},    // ".Dot" would load "Dot"
+      {" sp ", false},                          // " sp " would load the missing "sp"
+      {"Warm ", false},       {"Warm. ", false}, {"Warm", true},
+      {"a:b", false},         {"ab", true},
+      {"tab\t", false},       {"..", false},
+      {"x.txt", true},        {"In side. dots", true}, {"~!@#$%^&()", true},
+  };
+  fs::create_directories(folder_);
+  std::vector<std::string> expected;
+  for (const File& f : files) {
+    writeFile(folder_ / (f.name + ".txt"), "kit-state 1\nfile=" + f.name + "\n");
+    if (f.listed) expected.push_back(f.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  PresetStore store(folder_);
+  EXPECT_EQ(store.userPresetNames(), expected);
+  for (const std::string& name : store.userPresetNames()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(store.readUserPreset(name), "kit-state 1\nfile=" + name + "\n");
+  }
+  std::vector<std::string> entries;
+  for (const PresetEntry& e : store.presetEntries({})) entries.push_back(e.name);
+  EXPECT_EQ(entries, expected) << "the browser lists the same";
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(store.userPresetNameOf(folder_ / (f.name + ".txt")),
+              f.listed ? std::optional<std::string>(f.name) : std::nullopt)
+        << "a path names what the listing shows for it";
+  }
+  EXPECT_EQ(folderNames(folder_).size(), std::size(files));
+}
+
+TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
+  fs::create_directories(folder_ / "sub");
+  for (const fs::path& file : {folder_ / "Bass.txt", folder_ / "sub" / "Deep.txt", root_ / "Out.txt"})
+    writeFile(file, kPreset);
+  fs::create_directory_symlink(folder_, root_ / "link");
+  const PresetStore store(folder_);
+  struct Case {
+    fs::path path;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {folder_ / "Bass.txt", "Bass"},
+      {folder_ / "sub" / ".." / "Bass.txt", "Bass"},
+      {root_ / "link" / "Bass.txt", "Bass"},
+      {folder_ / "Missing.txt", std::nullopt},
+      {folder_ / "Bass.TXT", std::nullopt},
+      {folder_ / "sub" / "Deep.txt", std::nullopt},
+      {root_ / "Out.txt", std::nullopt},
+      {folder_, std::nullopt},
+      {"Bass.txt", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(store.userPresetNameOf(c.path), c.name) << c.path;
+  EXPECT_EQ(PresetStore(fs::path()).userPresetNameOf(folder_ / "Bass.txt"), std::nullopt)
+      << "without a folder nothing is a user preset";
 }
 
 TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
@@ -101,7 +172,8 @@ TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
 }
 
 TEST_F(PresetStoreTest, SaveIntoAReadOnlyFolderKeepsTheOldPreset) {
-  if (test_support::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+  test_support::PermissionsBind binding;
+  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
   PresetStore store(folder_);
   ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

@@ -6,7 +6,7 @@
 
 #include "tests/render/case_name.h"
 #include "tests/render/render_harness.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace render_test {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "tests/render/gain_delay_module.h"
 #include "tests/render/case_name.h"
+#include "tests/render/gain_delay_module.h"
 #include "tests/render/render_harness.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace render_test {
 namespace {

@@ -2,6 +2,11 @@
 // written: no new file, no temporary file left, an existing output intact.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -24,6 +29,7 @@ struct BadCase {
 // Stand-ins, replaced by the built modules' paths.
 const std::string kInstrument = "@instrument";
 const std::string kMono = "@mono";
+const std::string kGainDelay = "@gain-delay";
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
@@ -41,7 +47,10 @@ TEST_P(BadInput, GivesItsMessageAndWritesNothing) {
 
   std::vector<std::string> args;
   for (const std::string& a : c.args)
-    args.push_back(a == kInstrument ? instrumentModulePath() : a == kMono ? monoModulePath() : a);
+    args.push_back(a == kInstrument ? instrumentModulePath()
+                   : a == kMono     ? monoModulePath()
+                   : a == kGainDelay ? gainDelayModulePath()
+                                     : a);
   const ToolRun run = runTool(folder, args);
   EXPECT_EQ(run.status, c.status) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -114,7 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ModuleIsNotStereo", {"--module", kMono, "in.wav", "out.wav"},
                 "\"Gain Delay\" has no stereo main input and output (input: 1 channel(s), output: 1 "
                 "channel(s))",
-                1}),
+                1},
+        BadCase{"SurveyOfAnotherModule", {"--survey", "--module", kGainDelay},
+                "--survey plays Vexa's factory presets, and \"Gain Delay\" is not Vexa", 1}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DemoWithFiles", {"--demo", "dir", "in.wav", "out.wav"},
                 "--demo takes no input or output file", 2},
         BadCase{"DemoInAnotherFormat", {"--demo", "dir", "--out-format", "flac"},
-                "--demo writes WAV files", 2}),
+                "--demo writes WAV files", 2},
+        BadCase{"SurveyWithFiles", {"--survey", "in.wav", "out.wav"},
+                "--survey takes no input or output file", 2},
+        BadCase{"SurveyWithAPreset", {"--survey", "--preset", "Air"},
+                "--survey plays every factory preset; leave out --preset and --state", 2},
+        BadCase{"SurveyKeepsNoSetting", {"--survey", "--save-state", "s.txt"},
+                "--survey keeps no setting", 2}),
     CaseName());
 
 // Ended while it renders (Ctrl-C, a kill), the tool takes its unfinished
@@ -160,6 +177,120 @@ TEST(RenderErrors, InterruptedRenderLeavesNoPartOfItsOutput) {
   }
 }
 
+struct LeftoverCase {
+  const char* name;
+  const char* file;
+  int ageSeconds;
+  bool lockedByAWriter;
+  bool removed;
+};
+
+class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
+
+// A run removes the temporary files of ours that a killed run left in the
+// folder it writes into, and nothing else: not one another run is writing
+// (it holds it locked, or has only just made it), nor anyone else's file.
+TEST_P(Leftovers, StaleTemporaryFilesOfOursAreRemovedOnTheNextRun) {
+  const LeftoverCase& c = GetParam();
+  TempFolder folder;
+  writeAudio(folder / "in.wav", testSignal(2, 1000, 48000), 48000);
+  const fs::path leftover = folder / c.file;
+  writeFile(leftover, "half of an earlier output");
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= c.ageSeconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  const int held = c.lockedByAWriter ? ::open(leftover.c_str(), O_RDONLY) : -1;
+  if (c.lockedByAWriter) {
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  }
+
+  const ToolRun run = runTool(folder, withBandsOff({"-q", "in.wav", "out.wav"}));
+  if (held >= 0) ::close(held);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::exists(leftover), !c.removed);
+  EXPECT_TRUE(fs::exists(folder / "out.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folder, Leftovers,
+    ::testing::Values(
+        LeftoverCase{"OursAndStale", ".out.wav.vexa-render-Ab12Cd.tmp", 3600, false, true},
+        LeftoverCase{"OursForAnotherFile", ".take 2.flac.vexa-render-zZ09yY.tmp", 3600, false, true},
+        LeftoverCase{"JustMade", ".out.wav.vexa-render-Ab12Cd.tmp", 0, false, false},
+        LeftoverCase{"BeingWritten", ".out.wav.vexa-render-Ab12Cd.tmp", 3600, true, false},
+        LeftoverCase{"SomeoneElses", ".out.wav.Ab12Cd.tmp", 3600, false, false},
+        LeftoverCase{"AUsersFile", "notes.vexa-render-Ab12Cd.tmp", 3600, false, false}),
+    CaseName());
+
+// Killed outright, the tool cannot clean up; the next run does.
+TEST(RenderErrors, WhatAKilledRunLeftIsRemovedByTheNext) {
+  TempFolder folder;
+  writeAudio(folder / "in.wav", testSignal(2, 30 * 48000, 48000), 48000);
+  const int pid = startTool(folder, {"--module", gainDelayModulePath(), "--block", "1", "-q",
+                                     "in.wav", "out.wav"});
+  const auto leftovers = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      if (entry.path().filename().string().ends_with(".tmp")) found.push_back(entry.path());
+    return found;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (leftovers().empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(stopTool(pid, SIGKILL), SIGKILL);
+  const std::vector<fs::path> left = leftovers();
+  ASSERT_EQ(left.size(), 1u);
+  // As if the run had died a while ago.
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, left[0].c_str(), times, 0), 0);
+
+  writeAudio(folder / "short.wav", testSignal(2, 1000, 48000), 48000);
+  const ToolRun run = runTool(folder, withBandsOff({"-q", "short.wav", "other.wav"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folderNames(folder.path()),
+            (std::set<std::string>{"in.wav", "other.wav", "presets", "short.wav"}));
+}
+
+struct LongValueCase {
+  const char* name;
+  std::vector<std::string> args;  // "@" stands for a value of 100000 letters
+};
+
+class LongValues : public ::testing::TestWithParam<LongValueCase> {};
+
+// A message about a long value shows its start, once, and stays one line.
+TEST_P(LongValues, AreCutShortInMessages) {
+  const std::string value(100000, 'x');
+  std::vector<std::string> args;
+  for (const std::string& a : GetParam().args) {
+    std::string arg = a;
+    if (const std::size_t at = arg.find('@'); at != std::string::npos) arg.replace(at, 1, value);
+    args.push_back(arg);
+  }
+  TempFolder folder;
+  writeAudio(folder / "in.wav", testSignal(2, 1000, 48000), 48000);
+  args.insert(args.end(), {"in.wav", "out.wav"});
+  const ToolRun run = runTool(folder, args);
+  EXPECT_NE(run.status, 0);
+  EXPECT_LT(run.err.size(), 400u) << run.err.substr(0, 400);
+  EXPECT_NE(run.err.find("xxx..."), std::string::npos) << run.err.substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LongValues,
+    ::testing::Values(LongValueCase{"SetValue", {"--set", "band1_low=@"}},
+                      LongValueCase{"SetKey", {"--set", "@=3"}},
+                      LongValueCase{"SetWithoutValue", {"--set", "@"}},
+                      LongValueCase{"AutomationValue", {"--automate", "mix=0:@"}},
+                      LongValueCase{"AutomationTime", {"--automate", "mix=@:50"}},
+                      LongValueCase{"Option", {"--@"}}),
+    CaseName());
+
 // Every option is explained in the help text.
 TEST(RenderErrors, HelpNamesEveryOption) {
   TempFolder folder;
@@ -167,7 +298,7 @@ TEST(RenderErrors, HelpNamesEveryOption) {
   EXPECT_EQ(run.status, 0);
   for (const char* option :
        {"--preset", "--state", "--set", "--hq", "--save-state", "--automate", "--no-compensate",
-        "--block", "--module", "--bits", "--out-format", "--demo", "--list-presets",
+        "--block", "--module", "--bits", "--out-format", "--demo", "--survey", "--list-presets",
         "--list-params", "--quiet"})
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }

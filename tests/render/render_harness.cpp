@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -17,9 +19,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "kit/plugin/param_info.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_table.h"
+#include "kit/values/param_info.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_table.h"
 
 namespace render_test {
 
@@ -58,10 +60,12 @@ std::vector<char*> argvOf(std::vector<std::string>& args) {
   ::_exit(127);
 }
 
-int waitStatus(pid_t pid) {
+int waitStatus(pid_t pid, long* peakKilobytes = nullptr) {
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  if (peakKilobytes != nullptr) *peakKilobytes = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -94,24 +98,42 @@ void drain(std::vector<std::pair<int, std::string*>> sources, pid_t pid) {
 
 }  // namespace
 
-ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args) {
+namespace {
+
+// Standard output to the file when one is given, else into run.out.
+ToolRun runWith(const TempFolder& folder, const std::vector<std::string>& args,
+                const fs::path* standardOutput) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("no pipes");
+  const int file = standardOutput != nullptr ? ::open(standardOutput->c_str(), O_WRONLY | O_CLOEXEC) : -1;
+  if (standardOutput != nullptr && file < 0) throw std::runtime_error("cannot open " + standardOutput->string());
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int nothing = ::open("/dev/null", O_RDONLY);
     ::dup2(nothing, 0);
-    ::dup2(out[1], 1);
+    ::dup2(file >= 0 ? file : out[1], 1);
     ::dup2(err[1], 2);
     execTool(folder, args);
   }
+  if (file >= 0) ::close(file);
   ::close(out[1]);
   ::close(err[1]);
   ToolRun run;
   drain({{out[0], &run.out}, {err[0], &run.err}}, pid);
-  run.status = waitStatus(pid);
+  run.status = waitStatus(pid, &run.peakKilobytes);
   return run;
+}
+
+}  // namespace
+
+ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args) {
+  return runWith(folder, args, nullptr);
+}
+
+ToolRun runToolWithOutputTo(const TempFolder& folder, const std::vector<std::string>& args,
+                            const fs::path& standardOutput) {
+  return runWith(folder, args, &standardOutput);
 }
 
 int startTool(const TempFolder& folder, const std::vector<std::string>& args) {
@@ -169,14 +191,45 @@ AudioFile readAudio(const fs::path& path) {
   audio.sampleRate = info.samplerate;
   audio.format = info.format;
   const auto channels = static_cast<std::size_t>(info.channels);
-  const auto frames = static_cast<std::size_t>(info.frames);
-  std::vector<float> interleaved(frames * channels);
-  sf_readf_float(file, interleaved.data(), info.frames);
+  audio.channels.assign(channels, {});
+  // Read to the end rather than by the header's count, which a streamed
+  // file leaves open.
+  std::vector<float> interleaved(65536 * channels);
+  for (sf_count_t got; (got = sf_readf_float(file, interleaved.data(), 65536)) > 0;)
+    for (sf_count_t i = 0; i < got; ++i)
+      for (std::size_t c = 0; c < channels; ++c)
+        audio.channels[c].push_back(interleaved[static_cast<std::size_t>(i) * channels + c]);
   sf_close(file);
-  audio.channels.assign(channels, std::vector<float>(frames));
-  for (std::size_t i = 0; i < frames; ++i)
-    for (std::size_t c = 0; c < channels; ++c) audio.channels[c][i] = interleaved[i * channels + c];
   return audio;
+}
+
+void writeLongAudio(const fs::path& path, std::size_t channels, std::uint64_t frames,
+                    int sampleRate, int format) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = static_cast<int>(channels);
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  // One second of sound, over and over.
+  const Signal piece = testSignal(channels, static_cast<std::size_t>(sampleRate), sampleRate);
+  std::vector<float> interleaved(piece[0].size() * channels);
+  for (std::size_t i = 0; i < piece[0].size(); ++i)
+    for (std::size_t c = 0; c < channels; ++c) interleaved[i * channels + c] = piece[c][i];
+  for (std::uint64_t done = 0; done < frames;) {
+    const auto n = static_cast<sf_count_t>(std::min<std::uint64_t>(piece[0].size(), frames - done));
+    sf_writef_float(file, interleaved.data(), n);
+    done += static_cast<std::uint64_t>(n);
+  }
+  sf_close(file);
+}
+
+std::uint64_t audioFrames(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) throw std::runtime_error("cannot read " + path.string());
+  sf_close(file);
+  return static_cast<std::uint64_t>(info.frames);
 }
 
 // ---- signals ---------------------------------------------------------------------
@@ -228,6 +281,12 @@ std::string factoryPresetText(const std::string& name) {
 
 std::vector<std::string> bandsOff() {
   return {"--set", "band1_on=off", "--set", "band2_on=off", "--set", "band3_on=off"};
+}
+
+std::vector<std::string> withBandsOff(const std::vector<std::string>& args) {
+  std::vector<std::string> all = bandsOff();
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
 }
 
 // ---- the module driven directly -----------------------------------------------------

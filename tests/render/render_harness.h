@@ -58,11 +58,16 @@ struct ToolRun {
   int status = -1;  // exit status; -1 when it died by a signal
   std::string out;
   std::string err;  // on a terminal run: everything the terminal showed
+  long peakKilobytes = 0;  // the largest resident memory the program had
 };
 
 // Runs vexa-render with the arguments, KIT_PRESETS pointing into the folder
 // and the folder as working directory; standard input is empty.
 ToolRun runTool(const TempFolder& folder, const std::vector<std::string>& args);
+// The same with standard output sent to a file, opened for writing as it
+// is (neither made nor emptied first).
+ToolRun runToolWithOutputTo(const TempFolder& folder, const std::vector<std::string>& args,
+                            const fs::path& standardOutput);
 // Starts the tool without waiting for it (its output goes nowhere); the
 // caller ends it with stopTool, which returns the signal that ended it, or 0
 // when it exited by itself.
@@ -83,6 +88,12 @@ inline constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 void writeAudio(const fs::path& path, const Signal& channels, int sampleRate,
                 int format = kFloatWav);
 AudioFile readAudio(const fs::path& path);
+// A long file written a piece at a time, so that the test itself stays
+// small: testSignal's kind of sound, `frames` long.
+void writeLongAudio(const fs::path& path, std::size_t channels, std::uint64_t frames,
+                    int sampleRate, int format);
+// The frames a file's header gives, without reading the samples.
+std::uint64_t audioFrames(const fs::path& path);
 using test_support::fileBytes;
 using test_support::folderNames;
 using test_support::writeFile;
@@ -107,6 +118,8 @@ clapabi::Id vexaParam(const std::string& key);
 std::string factoryPresetText(const std::string& name);
 // --set arguments that switch every band of Vexa off, so nothing is added.
 std::vector<std::string> bandsOff();
+// Those, then the arguments.
+std::vector<std::string> withBandsOff(const std::vector<std::string>& args);
 
 // The module driven by hand, as the tool should drive it.
 class DirectPlugin {

@@ -6,13 +6,13 @@
 #include <regex>
 #include <sstream>
 
-#include "kit/plugin/param_info.h"
-#include "tests/render/gain_delay_module.h"
+#include "kit/values/param_info.h"
 #include "tests/render/case_name.h"
+#include "tests/render/gain_delay_module.h"
 #include "tests/render/render_harness.h"
-#include "vexa/factory_presets.h"
-#include "vexa/param_ids.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/factory_presets.h"
+#include "vexa/tables/param_ids.h"
+#include "vexa/tables/param_table.h"
 
 namespace render_test {
 namespace {

@@ -1,6 +1,6 @@
 // Frame shots and the mark's pictures through an offscreen GL context:
 // rows the right way up, straight colours, the files a mark export writes.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/window/offscreen_gl.h"
 #include "tests/shot/shot_image.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 

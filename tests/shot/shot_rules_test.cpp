@@ -250,4 +250,41 @@ TEST(PngPixels, WritesAFourChannelPngAndRefusesWhatItCannotWrite) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(PngPixels, EncodesRgbAndRgbaPixelsAndRefusesWhatDoesNotFit) {
+  struct Case {
+    int width, height, channels;
+    std::size_t bytes;  // how many pixel bytes are handed over
+    bool encodes;
+  };
+  const Case cases[] = {
+      {3, 2, 4, 24, true},
+      {3, 2, 3, 18, true},   // RGB, as a screen capture writes it
+      {3, 2, 3, 24, true},   // more bytes than the size needs: the rest is not read
+      {3, 2, 3, 17, false},  // one byte short
+      {3, 2, 2, 12, false},  // grey with alpha: not offered
+      {3, 2, 5, 30, false},
+      {3, 0, 4, 24, false},
+      {-1, 2, 4, 24, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> pixels(c.bytes);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    const std::string png = kit::shot::encodePng(pixels, c.width, c.height, c.channels);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.channels));
+    ASSERT_EQ(!png.empty(), c.encodes);
+    if (png.empty()) continue;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                static_cast<int>(png.size()), &w, &h, &channels, 0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    EXPECT_EQ(channels, c.channels);
+    const std::size_t used = static_cast<std::size_t>(c.width * c.height * c.channels);
+    EXPECT_EQ(std::vector<std::uint8_t>(data, data + used),
+              std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(used)));
+    stbi_image_free(data);
+  }
+}
+
 }  // namespace

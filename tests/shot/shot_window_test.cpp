@@ -11,17 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "kit/draw/theme.h"
 #include "kit/glyph/mark_svg.h"
 #include "kit/ui/controls/knob.h"
 #include "kit/ui/param_menu.h"
 #include "kit/ui/presets/preset_bar.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "kit/ui/window.h"
 #include "platform/window/window.h"
 #include "tests/shot/shot_image.h"
 #include "tests/window/window_test_support.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 #include "vexa/vexa.h"
 
 namespace {
@@ -64,7 +64,7 @@ class RevisedProduct final : public kit::Plugin {
 };
 
 const kit::ParamInfo kRevisedTable[] = {
-    {0, "gain", "Gain", kit::Unit::Percent, 0, 100, 50, {}, false, false, "", false}};
+    {0, "gain", "Gain", kit::Unit::Percent, 0, 100, 50, {}, false, false, "", false, {}}};
 constexpr clapabi::PluginDescriptor kRevisedDescriptor{
     clapabi::kVersion, "test.revised", "Revised", "Velmo", "", "", "", "0.1", "", nullptr};
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
 
 namespace stagetest {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
 #include "kit/ui/stage/frequency_axis.h"
 #include "kit/ui/stage/spectrum_trace.h"
 #include "tests/stage/ring_signals.h"

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/stage/frequency_lines.h"
 #include "kit/ui/stage/spectrum_trace.h"
 #include "kit/ui/stage/stage.h"
 #include "kit/ui/stage/stage_controls.h"
-#include "kit/ui/theme.h"
 #include "tests/stage/band_product.h"
 #include "tests/stage/gl_surface.h"
 #include "tests/stage/ring_signals.h"

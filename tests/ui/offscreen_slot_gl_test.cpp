@@ -3,7 +3,7 @@
 // and unbinding returns to the framebuffer that was bound at first use.
 #include <gtest/gtest.h>
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <array>
 #include <memory>

@@ -53,6 +53,7 @@ struct Probe : kit::ui::Widget {
   void commitEntry(std::string_view text) override { record("commit '" + std::string(text) + "'"); }
   bool ownsKeys() const override { return keys; }
   void keyDown(Key key) override { record("key " + std::to_string(static_cast<int>(key))); }
+  bool takesDoubleClick(Point p) const override { return doubleBox && doubleBox->contains(p); }
 
   std::string name;
   Log& log;
@@ -61,7 +62,8 @@ struct Probe : kit::ui::Widget {
   bool keys = false;
   std::optional<std::uint32_t> param;
   std::optional<Help> help;
-  std::optional<Rect> entryBox;  // where a double click starts typing
+  std::optional<Rect> entryBox;   // where a double click starts typing
+  std::optional<Rect> doubleBox;  // where a double click means something of its own
   std::string initialText = "1.00 kHz";
   EntryRules rules;
 };

@@ -9,9 +9,9 @@ using kit::ParamInfo;
 using kit::Unit;
 
 constexpr std::array<ParamInfo, 3> kTable{{
-    {kLevel, "level", "Level", Unit::Decibel, -24, 24, 0, {}, false, false, "How loud.", false},
-    {kFreq, "freq", "Frequency", Unit::Hertz, 20, 20000, 1000, {}, true, false, "Where.", false},
-    {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "On or off.", false},
+    {kLevel, "level", "Level", Unit::Decibel, -24, 24, 0, {}, false, false, "How loud.", false, {}},
+    {kFreq, "freq", "Frequency", Unit::Hertz, 20, 20000, 1000, {}, true, false, "Where.", false, {}},
+    {kSwitch, "switch", "Switch", Unit::Toggle, 0, 1, 0, {}, false, false, "On or off.", false, {}},
 }};
 
 constexpr clapabi::PluginDescriptor kDescriptor{

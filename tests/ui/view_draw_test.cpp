@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/fonts_load.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/fonts_load.h"
 #include "kit/ui/menu_popup.h"
 #include "tests/ui/probe_widget.h"
 

@@ -78,12 +78,14 @@ TEST_F(Routing, PressOnEmptySpaceCapturesNothing) {
   EXPECT_EQ(take(), Log{"a hover 20,20"});
 }
 
-TEST_F(Routing, DoubleClickEitherStartsAnEntryOrCallsDoubleClick) {
+TEST_F(Routing, DoubleClickStartsAnEntryCallsDoubleClickOrIsAnOrdinaryPress) {
   Probe& knob = probe("knob", {10, 10, 80, 120});
   knob.entryBox = Rect{20, 90, 60, 20};
+  knob.doubleBox = Rect{10, 10, 80, 120};
+  Probe& button = probe("button", {100, 10, 40, 20});
 
-  // Outside the value box: doubleClick, not mouseDown, and the capture
-  // holds until the release.
+  // Where the widget takes double clicks: doubleClick, not mouseDown, and
+  // the capture holds until the release.
   view.pointerDown({30, 30}, false, true);
   EXPECT_TRUE(knob.pressed);
   view.pointerUp();
@@ -103,7 +105,21 @@ TEST_F(Routing, DoubleClickEitherStartsAnEntryOrCallsDoubleClick) {
   // A single press on the value box is an ordinary press.
   view.focusLost(false);
   view.pointerDown({30, 95}, false, false);
-  EXPECT_EQ(take(), Log{"knob down 30,95"});
+  view.pointerUp();
+  EXPECT_EQ(take(), (Log{"knob down 30,95", "knob up"}));
+
+  // A widget that gives a double click no meaning gets both presses of a
+  // fast pair as presses, with their position and fine flag.
+  view.pointerDown({110, 20}, false, false);
+  view.pointerUp();
+  view.pointerDown({111, 21}, true, true);
+  EXPECT_TRUE(button.pressed);
+  view.pointerUp();
+  EXPECT_EQ(take(), (Log{"button down 110,20", "button up", "button down 111,21 fine", "button up"}));
+  knob.doubleBox = Rect{10, 10, 80, 40};  // only on its top part
+  view.pointerDown({30, 80}, false, true);
+  view.pointerUp();
+  EXPECT_EQ(take(), (Log{"knob down 30,80", "knob up"}));
 }
 
 TEST_F(Routing, HoverFollowsThePointerFromWidgetToWidget) {

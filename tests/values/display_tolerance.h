@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 namespace kit::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/plugin/state_text.h"
+#include "kit/values/state_text.h"
 #include "tests/values/comma_locale.h"
 #include "tests/values/sample_table.h"
 

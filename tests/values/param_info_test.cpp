@@ -1,4 +1,4 @@
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/plugin/param_store.h"
+#include "kit/values/param_store.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 
 namespace kit::test {
 

@@ -1,4 +1,4 @@
-#include "kit/plugin/state_text.h"
+#include "kit/values/state_text.h"
 
 #include <gtest/gtest.h>
 

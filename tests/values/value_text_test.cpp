@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "tests/values/display_tolerance.h"
 #include "tests/values/sample_table.h"
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "fonts/fonts.h"
+#include "platform/vg/context_impl.h"
 #include "platform/vg/vg.h"
 
 namespace {
@@ -143,13 +145,42 @@ namespace {
 
 // Coordinates a caller computed badly (NaN, infinities, absurd sizes) draw
 // nothing sensible but never crash or hang.
+// The vertices of the frame being recorded, as the renderer would upload them.
+bool allVerticesFinite(vg::Context& ctx) {
+  for (const auto& v : ctx.impl().list.vertices())
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.u) || !std::isfinite(v.v))
+      return false;
+  return true;
+}
+
+// What a plain frame records: the same on a fresh context and after any
+// amount of bad input, or the bad input left something behind.
+std::size_t plainFrame(vg::Context& ctx) {
+  ctx.beginFrame(100, 100, 1);
+  ctx.beginPath();
+  ctx.roundedRect(10, 10, 50, 20, 4);
+  ctx.fill();
+  ctx.strokeWidth(2);
+  ctx.stroke();
+  ctx.fontFace("mono");
+  ctx.fontSize(12);
+  ctx.text(10, 50, "abc");
+  const std::size_t vertices = ctx.impl().list.vertices().size();
+  EXPECT_TRUE(allVerticesFinite(ctx));
+  ctx.endFrame();
+  return vertices;
+}
+
 TEST(HeadlessInput, NonFiniteNumbersAreSurvived) {
   auto ctx = vg::Context::createWithoutGpu(vg::kAntialias | vg::kStencilStrokes);
   const fonts::Blob mono = fonts::data(fonts::Role::Mono);
   ctx->createFontMem("mono", mono.data, mono.size);
+  const std::size_t clean = plainFrame(*ctx);
+  ASSERT_GT(clean, 0u);
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), 1e30f};
   for (float v : bad) {
+    SCOPED_TRACE(v);
     ctx->beginFrame(100, 100, 1);
     ctx->scissor(v, 0, v, 10);
     ctx->beginPath();
@@ -174,9 +205,11 @@ TEST(HeadlessInput, NonFiniteNumbersAreSurvived) {
     ctx->text(v, v, "abc");
     ctx->textBox(0, 0, v, "a few words to wrap");
     ctx->textBoxBounds(v, 0, 50, "a few words");
+    // Nothing that could reach the GPU as a non-finite number was recorded.
+    EXPECT_TRUE(allVerticesFinite(*ctx));
     ctx->endFrame();
+    EXPECT_EQ(plainFrame(*ctx), clean) << "the bad frame left nothing behind";
   }
-  SUCCEED();
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <cstdlib>
 
 #include "fonts/fonts.h"
-#include "platform/window/gl.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "kit/shot/png_file.h"
+#include "platform/gl/gl.h"
 
 namespace vgtest {
 
@@ -84,7 +82,7 @@ void Canvas::dump(const std::string& name) const {
   const char* dir = std::getenv("VG_TEST_DUMP");
   if (dir == nullptr || pixels_.empty()) return;
   const std::string path = std::string(dir) + "/" + name + ".png";
-  stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4);
+  kit::shot::writePng(path, pixels_, width_, height_);
 }
 
 void loadEmbeddedFonts(vg::Context& ctx) {

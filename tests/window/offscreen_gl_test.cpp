@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 #include "platform/window/offscreen_gl.h"
 #include "tests/window/window_test_support.h"
 

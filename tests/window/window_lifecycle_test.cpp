@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 // The project's GL header before GL/glx.h, which brings GL/gl.h of its own.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 #include <GL/glx.h>
 
 #include "platform/window/offscreen_gl.h"

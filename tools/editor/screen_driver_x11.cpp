@@ -2,13 +2,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-// The encoder is compiled into this file alone and kept private to it.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <vector>
 
+#include "kit/shot/png_file.h"
 #include "tools/editor/screen_driver.h"
 
 namespace editor_tool {
@@ -54,7 +50,7 @@ class X11ScreenDriver final : public ScreenDriver {
       }
     }
     XDestroyImage(image);
-    return stbi_write_png(path.c_str(), a.width, a.height, 3, rgb.data(), a.width * 3) != 0;
+    return kit::shot::writePng(path, rgb, a.width, a.height, 3);
   }
 
  private:

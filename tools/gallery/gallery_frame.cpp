@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "fonts/fonts.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/glyph/draw_mark.h"
 #include "kit/ui/controls/field.h"
 #include "kit/ui/controls/header.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "platform/vg/vg.h"
 
 namespace gallery {

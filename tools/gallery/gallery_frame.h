@@ -4,7 +4,7 @@
 // tool writes it as a picture; benchmarks draw it to measure a frame.
 #pragma once
 
-#include "kit/glyph/path_op.h"
+#include "kit/base/path_op.h"
 
 namespace vg {
 class Context;

@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/ui/fonts_load.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/fonts_load.h"
+#include "kit/draw/theme.h"
+#include "kit/presets/atomic_file.h"
+#include "kit/shot/png_file.h"
+#include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
-#include "platform/window/gl.h"
 #include "platform/window/offscreen_gl.h"
 #include "tools/gallery/gallery_frame.h"
-#include "tools/gallery/png_file.h"
-#include "vexa/mark.h"
+#include "vexa/tables/mark.h"
 
 namespace {
 
@@ -101,7 +102,9 @@ int main(int argc, char** argv) {
   target.reset();
   ctx.reset();
 
-  if (!gallery::writePng(out, width, height, rows)) {
+  // Replaced only when the whole picture could be written.
+  const std::string png = kit::shot::encodePng(rows, width, height);
+  if (png.empty() || !kit::writeFileAtomically(out, png)) {
     std::fprintf(stderr, "vg-gallery: cannot write %s\n", out.c_str());
     return 1;
   }

@@ -58,6 +58,11 @@ ParamsCalls Host::params() const {
   return params_;
 }
 
+void Host::setOnLatencyChanged(std::function<void()> reaction) {
+  std::lock_guard lock(mutex_);
+  onLatencyChanged_ = std::move(reaction);
+}
+
 int Host::latencyChanged() const {
   std::lock_guard lock(mutex_);
   return latencyChanged_;
@@ -81,6 +86,11 @@ int Host::markDirty() const {
 MenuCalls Host::menu() const {
   std::lock_guard lock(mutex_);
   return menu_;
+}
+
+PresetLoadCalls Host::presetLoad() const {
+  std::lock_guard lock(mutex_);
+  return presetLoad_;
 }
 
 RequestCalls Host::requests() const {

@@ -9,10 +9,13 @@
 #pragma once
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -113,6 +116,18 @@ struct MenuCalls {
   std::int32_t lastPopupY = 0;
 };
 
+// The plug-in's reports on preset loads, through the preset-load extension.
+struct PresetLoadCalls {
+  int loaded = 0;
+  int errors = 0;      // on-error calls
+  int draftCalls = 0;  // calls that came through the draft id's table
+  std::uint32_t lastKind = 0;
+  std::optional<std::string> lastLocation;
+  std::optional<std::string> lastLoadKey;
+  std::int32_t lastOsError = 0;
+  std::string lastMessage;  // of the last on-error
+};
+
 struct RequestCalls {
   int restart = 0;
   int process = 0;
@@ -130,7 +145,8 @@ class Host {
   std::thread::id mainThread() const { return mainThread_; }
 
   // Offers or withholds the host extension with that id (all of ours are
-  // offered at first). The two context-menu ids are switched separately.
+  // offered at first). The two context-menu ids, and the two preset-load
+  // ids, are switched separately.
   void offer(std::string_view extensionId, bool offered);
   bool offers(std::string_view extensionId) const;
   // How often the plug-in asked for an extension id, offered or not.
@@ -142,12 +158,17 @@ class Host {
   TimerCalls timers() const;
   int markDirty() const;
   MenuCalls menu() const;
+  PresetLoadCalls presetLoad() const;
   RequestCalls requests() const;
 
   void setGuiAnswers(const GuiAnswers& answers);
   void setMenuAnswers(MenuAnswers answers);
   // The answer of the next timer registrations (true: ids are handed out).
   void setTimerRegisterAnswer(bool answer);
+  // Runs after each latency notice is counted, outside the host's lock, as
+  // a host that reacts at once does (some activate the plug-in again from
+  // inside the notice).
+  void setOnLatencyChanged(std::function<void()> reaction);
 
   // Calls the plug-in's on-timer for every registered timer once (main
   // thread); returns the number of calls made.
@@ -188,6 +209,7 @@ class Host {
   std::map<std::string, int, std::less<>> queries_;
   ParamsCalls params_;
   int latencyChanged_ = 0;
+  std::function<void()> onLatencyChanged_;
   GuiCalls gui_;
   GuiAnswers guiAnswers_;
   TimerCalls timers_;
@@ -196,6 +218,7 @@ class Host {
   int markDirty_ = 0;
   MenuCalls menu_;
   MenuAnswers menuAnswers_;
+  PresetLoadCalls presetLoad_;
   RequestCalls requests_;
   bool callbackPending_ = false;
   std::vector<std::string> misuse_;

@@ -1,6 +1,7 @@
 #include "tools/host/host_callbacks.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,13 +88,18 @@ void HostCallbacks::paramsRequestFlush(const clapabi::Host* h) {
 
 void HostCallbacks::latencyChanged(const clapabi::Host* h) {
   Host& self = of(h);
-  std::lock_guard lock(self.mutex_);
-  self.check("latency.changed", Host::Rule::MainThread);
-  if (self.lifecycle_ != Lifecycle::Activating && self.lifecycle_ != Lifecycle::None)
-    self.misuseLocked("latency.changed called while the plug-in is " +
-                      std::string(lifecycleName(self.lifecycle_)) +
-                      "; it is allowed only during activate");
-  ++self.latencyChanged_;
+  std::function<void()> reaction;
+  {
+    std::lock_guard lock(self.mutex_);
+    self.check("latency.changed", Host::Rule::MainThread);
+    if (self.lifecycle_ != Lifecycle::Activating && self.lifecycle_ != Lifecycle::None)
+      self.misuseLocked("latency.changed called while the plug-in is " +
+                        std::string(lifecycleName(self.lifecycle_)) +
+                        "; it is allowed only during activate");
+    ++self.latencyChanged_;
+    reaction = self.onLatencyChanged_;
+  }
+  if (reaction) reaction();
 }
 
 // ---- gui ----------------------------------------------------------------
@@ -294,6 +300,58 @@ bool HostCallbacks::menuPopup(const clapabi::Host* h, const clapabi::ContextMenu
   return self.menuAnswers_.popup;
 }
 
+// ---- preset load --------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> given(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
+}  // namespace
+
+template <bool Draft>
+void HostCallbacks::presetLoadError(const clapabi::Host* h, std::uint32_t kind, const char* location,
+                                    const char* loadKey, std::int32_t osError, const char* message) {
+  Host& self = of(h);
+  std::lock_guard lock(self.mutex_);
+  self.check("preset-load.on_error", Host::Rule::MainThread);
+  ++self.presetLoad_.errors;
+  if (Draft) ++self.presetLoad_.draftCalls;
+  if (message == nullptr) self.misuseLocked("preset-load.on_error called without a message");
+  self.presetLoad_.lastKind = kind;
+  self.presetLoad_.lastLocation = given(location);
+  self.presetLoad_.lastLoadKey = given(loadKey);
+  self.presetLoad_.lastOsError = osError;
+  self.presetLoad_.lastMessage = message ? message : "";
+}
+
+template <bool Draft>
+void HostCallbacks::presetLoaded(const clapabi::Host* h, std::uint32_t kind, const char* location,
+                                 const char* loadKey) {
+  Host& self = of(h);
+  std::lock_guard lock(self.mutex_);
+  self.check("preset-load.loaded", Host::Rule::MainThread);
+  ++self.presetLoad_.loaded;
+  if (Draft) ++self.presetLoad_.draftCalls;
+  // The module is a container: its presets are named by a load key and
+  // have no path. A file location has a path.
+  if (kind == clapabi::kPresetLocationPlugin) {
+    if (location != nullptr)
+      self.misuseLocked("preset-load.loaded of a preset inside the module with a location; it must be null");
+    if (loadKey == nullptr)
+      self.misuseLocked("preset-load.loaded of a preset inside the module without its load key");
+  } else if (kind == clapabi::kPresetLocationFile) {
+    if (location == nullptr) self.misuseLocked("preset-load.loaded of a file location without a path");
+  } else {
+    self.misuseLocked("preset-load.loaded of the unknown location kind " + std::to_string(kind));
+  }
+  self.presetLoad_.lastKind = kind;
+  self.presetLoad_.lastLocation = given(location);
+  self.presetLoad_.lastLoadKey = given(loadKey);
+}
+
 // ---- tables -------------------------------------------------------------
 
 namespace {
@@ -314,6 +372,11 @@ const clapabi::HostContextMenu kMenuDraft{
     &HostCallbacks::menuPopulate<true>, &HostCallbacks::menuPerform<true>,
     &HostCallbacks::menuCanPopup<true>, &HostCallbacks::menuPopup<true>};
 
+const clapabi::HostPresetLoad kPresetLoad{&HostCallbacks::presetLoadError<false>,
+                                          &HostCallbacks::presetLoaded<false>};
+const clapabi::HostPresetLoad kPresetLoadDraft{&HostCallbacks::presetLoadError<true>,
+                                               &HostCallbacks::presetLoaded<true>};
+
 }  // namespace
 
 const void* hostExtensionTable(std::string_view id) {
@@ -324,6 +387,8 @@ const void* hostExtensionTable(std::string_view id) {
   if (id == clapabi::kExtState) return &kState;
   if (id == clapabi::kExtContextMenu) return &kMenu;
   if (id == clapabi::kExtContextMenuDraft) return &kMenuDraft;
+  if (id == clapabi::kExtPresetLoad) return &kPresetLoad;
+  if (id == clapabi::kExtPresetLoadCompat) return &kPresetLoadDraft;
   return nullptr;
 }
 

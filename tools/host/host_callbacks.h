@@ -4,6 +4,7 @@
 #pragma once
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 #include <cstdint>
 #include <string_view>
@@ -44,6 +45,13 @@ struct HostCallbacks {
   template <bool Draft>
   static bool menuPopup(const clapabi::Host* h, const clapabi::ContextMenuTarget* target,
                         std::int32_t screen, std::int32_t x, std::int32_t y);
+
+  template <bool Draft>
+  static void presetLoadError(const clapabi::Host* h, std::uint32_t kind, const char* location,
+                              const char* loadKey, std::int32_t osError, const char* message);
+  template <bool Draft>
+  static void presetLoaded(const clapabi::Host* h, std::uint32_t kind, const char* location,
+                           const char* loadKey);
 };
 
 // The table of one host extension id, null for ids this host lacks.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <clapabi/presets.h>
+
 namespace host {
 
 namespace {
@@ -129,6 +131,23 @@ clapabi::ProcessStatus Instance::process(const clapabi::Process& process) {
 void Instance::onMainThread() { plugin_->onMainThread(plugin_); }
 
 const void* Instance::extension(const char* id) const { return plugin_->getExtension(plugin_, id); }
+
+// ---- preset load --------------------------------------------------------
+
+bool Instance::loadPresetFrom(std::uint32_t locationKind, const char* location,
+                              const char* loadKey) {
+  const auto* p = extension<clapabi::PluginPresetLoad>(clapabi::kExtPresetLoad);
+  if (p == nullptr) p = extension<clapabi::PluginPresetLoad>(clapabi::kExtPresetLoadCompat);
+  if (p == nullptr || p->fromLocation == nullptr) return false;
+  const PresetLoadCalls before = host_.presetLoad();
+  const bool ok = p->fromLocation(plugin_, locationKind, location, loadKey);
+  const PresetLoadCalls after = host_.presetLoad();
+  if (ok && after.errors != before.errors)
+    host_.recordMisuse("preset-load.on_error called by a from_location that answered true");
+  if (!ok && after.loaded != before.loaded)
+    host_.recordMisuse("preset-load.loaded called by a from_location that answered false");
+  return ok;
+}
 
 // ---- params -------------------------------------------------------------
 

@@ -111,6 +111,11 @@ class Instance {
   bool guiShow();
   bool guiHide();
 
+  // ---- preset load: the plug-in's answer, asked under the standard's id
+  // and then the draft's; false without the extension. A report through
+  // the host's preset-load extension that contradicts the answer is misuse.
+  bool loadPresetFrom(std::uint32_t locationKind, const char* location, const char* loadKey);
+
   // ---- timer: false without the plug-in's timer-support extension
   bool onTimer(clapabi::Id id);
 

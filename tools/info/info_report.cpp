@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "tools/host/host.h"
 #include "tools/host/instance.h"
+#include "tools/host/preset_scanner.h"
 
 namespace info {
 
@@ -218,6 +220,80 @@ bool describePlugin(const host::Module& module, const clapabi::PluginDescriptor&
   return true;
 }
 
+std::string presetFlagWords(std::uint32_t flags) {
+  using namespace clapabi;
+  return words(flags, {{kPresetIsFactoryContent, "factory"},
+                       {kPresetIsUserContent, "user"},
+                       {kPresetIsDemoContent, "demo"},
+                       {kPresetIsFavourite, "favourite"}});
+}
+
+std::string joinedTexts(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += (out.empty() ? "" : ", ") + t;
+  return out;
+}
+
+// One declared location and every preset a crawl of it finds.
+void describeLocation(host::PresetScanner& scanner, const host::DeclaredLocation& location,
+                      std::string& out) {
+  const host::MetadataResult found = scanner.crawl(location);
+  const std::string where = location.location ? *location.location : "inside the module";
+  out += "\n  " + location.name + ": " + where + ", " + presetFlagWords(location.flags) + " (" +
+         std::to_string(found.presets.size()) + (found.presets.size() == 1 ? " preset)\n" : " presets)\n");
+  Table t;
+  t.row({"name", "load key or file", "flags", "for", "by", "features"});
+  for (const host::FoundPreset& p : found.presets) {
+    std::vector<std::string> plugins;
+    for (const auto& [abi, id] : p.pluginIds) plugins.push_back(abi + " " + id);
+    const std::string key = p.loadKey ? *p.loadKey
+                            : p.location.empty() ? "(none)"
+                                                 : std::filesystem::path(p.location).filename().string();
+    t.row({"\"" + p.name.value_or("") + "\"", key,
+           p.flags ? presetFlagWords(*p.flags) : presetFlagWords(location.flags) + " (the location's)",
+           joinedTexts(plugins), joinedTexts(p.creators), joinedTexts(p.features)});
+  }
+  if (!found.presets.empty()) t.print(out, "    ");
+  for (const host::MetadataError& e : found.errors) out += "    error: " + e.message + "\n";
+  if (!found.returned) out += "    (get metadata answered false for part of it)\n";
+}
+
+// The module's preset providers, as a host's preset browser crawls them.
+bool describePresets(const host::Module& module, std::string& out, std::string& error) {
+  out += "\nPresets\n";
+  const clapabi::PresetDiscoveryFactory* factory = host::presetDiscoveryFactory(module);
+  if (factory == nullptr) {
+    out += "  none (no preset-discovery factory)\n";
+    return true;
+  }
+  const auto providers = host::presetProviders(*factory);
+  if (providers.empty()) out += "  none (the preset-discovery factory lists no provider)\n";
+  for (const host::ProviderInfo& info : providers) {
+    out += "  Provider " + info.id + " (\"" + info.name + "\"" +
+           (info.vendor ? ", " + *info.vendor : std::string()) + ")\n";
+    std::string failure;
+    auto scanner = host::PresetScanner::open(*factory, info.id, failure);
+    if (!scanner) {
+      out += "  Cannot be opened: " + failure + "\n";
+      if (error.empty()) error = failure;
+      continue;
+    }
+    std::vector<std::string> types;
+    for (const host::DeclaredFiletype& f : scanner->filetypes())
+      types.push_back(f.name + (f.extension.empty() ? " (every file)" : " (." + f.extension + ")"));
+    out += "  Filetypes: " + (types.empty() ? std::string("(none)") : joinedTexts(types)) + "\n";
+    for (const host::DeclaredLocation& location : scanner->locations())
+      describeLocation(*scanner, location, out);
+    if (scanner->locations().empty()) out += "  No locations\n";
+    const auto misuse = scanner->misuse();
+    if (!misuse.empty()) {
+      out += "\n  Host notes (calls against the standard)\n";
+      for (const auto& m : misuse) out += "    " + m + "\n";
+    }
+  }
+  return error.empty();
+}
+
 }  // namespace
 
 std::string paramFlagWords(std::uint32_t flags) {
@@ -277,6 +353,7 @@ bool report(const host::Module& module, std::string& text, std::string& error,
     std::string failure;
     if (!describePlugin(module, *d, options, text, failure) && error.empty()) error = failure;
   }
+  describePresets(module, text, error);
   return error.empty();
 }
 

@@ -1,5 +1,5 @@
 // The text vexa-info prints: everything a host sees of each plug-in in a
-// module, laid out for reading.
+// module, and the presets its preset scanner finds, laid out for reading.
 #pragma once
 
 #include <clapabi/clapabi.h>
@@ -16,9 +16,10 @@ struct ReportOptions {
   std::uint32_t maxFrames = 4096;
 };
 
-// The report of every plug-in the module's factory lists. False with the
-// first failure's message when a plug-in cannot be created; the text still
-// reports every plug-in, that one included.
+// The report of every plug-in the module's factory lists, then of its
+// presets. False with the first failure's message when a plug-in cannot be
+// created or a preset provider opened; the text still reports everything,
+// that one included.
 bool report(const host::Module& module, std::string& text, std::string& error,
             const ReportOptions& options = {});
 

@@ -1,6 +1,6 @@
 // vexa-info [--module PATH]: loads a plug-in module as a host does and
-// prints what the host sees: descriptor, ports, latency, render answer and
-// every parameter with the texts of its range.
+// prints what the host sees: descriptor, ports, latency, render answer,
+// every parameter with the texts of its range, and the presets.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,23 +11,23 @@
 
 #include "tools/host/module.h"
 #include "tools/info/info_report.h"
+#include "tools/render/module_location.h"
 
 namespace {
 
 constexpr const char kUsage[] =
     "usage: vexa-info [--module PATH]\n"
     "Prints what a host sees of a plug-in module. Without --module it reads\n"
-    "the module of this build.\n";
+    "the module of this build or installation.\n";
 
+// The module of this build or installation; when there is none, the name
+// beside the program, so that the error says where it was looked for.
 std::string defaultModule() {
-#ifdef VEXA_INFO_DEFAULT_MODULE
-  return VEXA_INFO_DEFAULT_MODULE;
-#else
+  if (auto found = render::findVexaModule()) return *found;
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const auto dir = ec ? std::filesystem::current_path(ec) : self.parent_path();
   return (dir / "velmo-vexa.clap").string();
-#endif
 }
 
 }  // namespace

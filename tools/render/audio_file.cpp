@@ -7,32 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "tools/render/render_error.h"
+#include "tools/render/stated_length.h"
 
 namespace render {
 
 namespace {
-
-constexpr sf_count_t kChunkFrames = 65536;
-
-// Closes the libsndfile handle on every way out.
-struct SoundFile {
-  SNDFILE* file = nullptr;
-  ~SoundFile() {
-    if (file != nullptr) sf_close(file);
-  }
-  SoundFile() = default;
-  SoundFile(const SoundFile&) = delete;
-  SoundFile& operator=(const SoundFile&) = delete;
-  int close() {
-    const int result = sf_close(file);
-    file = nullptr;
-    return result;
-  }
-};
 
 std::string containerName(int major) {
   switch (major) {
@@ -61,95 +44,135 @@ std::string sampleName(int sub) {
   }
 }
 
-// The descriptor libsndfile reads from; it is told not to close it.
-struct Descriptor {
-  int fd;
-  ~Descriptor() { ::close(fd); }
-};
-
 }  // namespace
 
 std::string formatName(int format) {
   return containerName(format & SF_FORMAT_TYPEMASK) + " " + sampleName(format & SF_FORMAT_SUBMASK);
 }
 
-AudioData readAudioFile(const std::string& path) {
+AudioReader::AudioReader(const std::string& path) : path_(path) {
   // Non-blocking, so that a pipe or device given by mistake cannot stall us
   // before the check below refuses it.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw RenderError("cannot read " + quoted(path) + ": " + std::strerror(errno));
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) throw RenderError("cannot read " + quoted(path) + ": " + std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
-    ::close(fd);
+    ::close(fd_);
     throw RenderError("cannot read " + quoted(path) +
                       (folder ? ": it is a folder" : ": not a regular file"));
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  const Descriptor owned{fd};
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 
-  SF_INFO info{};
-  SoundFile sound;  // closed before the descriptor
-  sound.file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
-  if (sound.file == nullptr) {
+  file_ = sf_open_fd(fd_, SFM_READ, &info_, SF_FALSE);
+  if (file_ == nullptr) {
+    ::close(fd_);
     throw RenderError(quoted(path) + " is not an audio file that can be read (WAV, AIFF, FLAC): " +
                       sf_strerror(nullptr));
   }
-  if (info.channels < 1 || info.channels > 2)
-    throw RenderError(quoted(path) + " has " + std::to_string(info.channels) +
-                      " channels; vexa-render takes mono or stereo files");
-  if (info.samplerate < 1 || info.frames < 0)
-    throw RenderError(quoted(path) + " states no usable sample rate or length");
+  // From here on the destructor cleans up.
+  const auto refuse = [this](const std::string& message) {
+    sf_close(file_);
+    ::close(fd_);
+    throw RenderError(message);
+  };
+  if (info_.channels < 1 || info_.channels > 2)
+    refuse(quoted(path) + " has " + std::to_string(info_.channels) +
+           " channels; vexa-render takes mono or stereo files");
+  if (info_.samplerate < 1 || info_.frames < 0)
+    refuse(quoted(path) + " states no usable sample rate or length");
 
-  AudioData audio;
-  audio.sampleRate = info.samplerate;
-  audio.format = info.format;
-  const auto channels = static_cast<std::size_t>(info.channels);
-  audio.channels.assign(channels, std::vector<float>(static_cast<std::size_t>(info.frames)));
-  std::vector<float> interleaved(static_cast<std::size_t>(kChunkFrames) * channels);
-  sf_count_t done = 0;
-  while (done < info.frames) {
-    const sf_count_t want = std::min(kChunkFrames, info.frames - done);
-    const sf_count_t got = sf_readf_float(sound.file, interleaved.data(), want);
-    if (got <= 0) break;
-    for (sf_count_t i = 0; i < got; ++i)
-      for (std::size_t c = 0; c < channels; ++c)
-        audio.channels[c][static_cast<std::size_t>(done + i)] =
-            interleaved[static_cast<std::size_t>(i) * channels + c];
-    done += got;
-  }
-  if (done != info.frames)
-    throw RenderError(quoted(path) + " ends after " + std::to_string(done) + " of its " +
-                      std::to_string(info.frames) + " frames");
-  return audio;
+  // libsndfile counts what is really there for WAV and AIFF; the header's
+  // own figure tells whether the file was cut short.
+  if (info_.frames != SF_COUNT_MAX) stated_ = static_cast<std::uint64_t>(info_.frames);
+  if (const auto header = render::statedFrames(fd_, info_.format))
+    stated_ = std::max(stated_.value_or(0), *header);
+  chunk_.resize(kFileChunkFrames * channels());
 }
 
-void writeAudioFile(PendingFile& pending, const AudioData& audio) {
-  SF_INFO info{};
-  info.samplerate = audio.sampleRate;
-  info.channels = static_cast<int>(audio.channels.size());
-  info.format = audio.format;
-  SoundFile sound;
-  sound.file = sf_open_fd(pending.fd(), SFM_WRITE, &info, SF_FALSE);
-  if (sound.file == nullptr)
-    throw RenderError(pending.failure("libsndfile cannot write " + formatName(audio.format) +
-                                      " here (" + sf_strerror(nullptr) + ")"));
-  // Overs become full scale in integer files instead of wrapping around.
-  sf_command(sound.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+AudioReader::~AudioReader() {
+  sf_close(file_);
+  ::close(fd_);
+}
 
-  const std::size_t channels = audio.channels.size();
-  const std::size_t frames = audio.frames();
-  std::vector<float> interleaved(static_cast<std::size_t>(kChunkFrames) * channels);
-  for (std::size_t start = 0; start < frames; start += kChunkFrames) {
-    const std::size_t n = std::min<std::size_t>(kChunkFrames, frames - start);
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t c = 0; c < channels; ++c)
-        interleaved[i * channels + c] = audio.channels[c][start + i];
-    if (sf_writef_float(sound.file, interleaved.data(), static_cast<sf_count_t>(n)) !=
-        static_cast<sf_count_t>(n))
-      throw RenderError(pending.failure(sf_strerror(sound.file)));
+bool AudioReader::refill() {
+  if (ended_) return false;
+  const sf_count_t got =
+      sf_readf_float(file_, chunk_.data(), static_cast<sf_count_t>(kFileChunkFrames));
+  // A read error ends the file as much as its end does; the caller hears
+  // of it as a file shorter than it says.
+  if (got <= 0) {
+    ended_ = true;
+    return false;
   }
-  if (sound.close() != 0) throw RenderError(pending.failure(sf_strerror(nullptr)));
+  chunkFrames_ = static_cast<std::size_t>(got);
+  chunkPos_ = 0;
+  for (std::size_t i = 0; i < chunkFrames_ * channels(); ++i)
+    if (!std::isfinite(chunk_[i])) ++nonFinite_;
+  return true;
+}
+
+std::size_t AudioReader::read(float* const* channels, std::size_t frames) {
+  const std::size_t count = this->channels();
+  std::size_t done = 0;
+  while (done < frames) {
+    if (chunkPos_ == chunkFrames_ && !refill()) break;
+    const std::size_t n = std::min(frames - done, chunkFrames_ - chunkPos_);
+    const float* from = chunk_.data() + chunkPos_ * count;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t c = 0; c < count; ++c) channels[c][done + i] = from[i * count + c];
+    chunkPos_ += n;
+    done += n;
+  }
+  framesRead_ += done;
+  return done;
+}
+
+AudioWriter::AudioWriter(int fd, int format, int sampleRate, std::size_t channels,
+                         std::function<std::string(const std::string&)> failure)
+    : channels_(channels), failure_(std::move(failure)) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = static_cast<int>(channels);
+  info.format = format;
+  file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  if (file_ == nullptr)
+    throw RenderError(failure_("libsndfile cannot write " + formatName(format) + " here (" +
+                               sf_strerror(nullptr) + ")"));
+  // Overs become full scale in integer files instead of wrapping around.
+  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  chunk_.resize(kFileChunkFrames * channels_);
+}
+
+AudioWriter::~AudioWriter() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+void AudioWriter::write(const float* const* channels, std::size_t frames) {
+  std::size_t done = 0;
+  while (done < frames) {
+    const std::size_t n = std::min(frames - done, kFileChunkFrames - chunkFrames_);
+    float* to = chunk_.data() + chunkFrames_ * channels_;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t c = 0; c < channels_; ++c) to[i * channels_ + c] = channels[c][done + i];
+    chunkFrames_ += n;
+    done += n;
+    if (chunkFrames_ == kFileChunkFrames) flush();
+  }
+}
+
+void AudioWriter::flush() {
+  const auto n = static_cast<sf_count_t>(chunkFrames_);
+  chunkFrames_ = 0;
+  if (n > 0 && sf_writef_float(file_, chunk_.data(), n) != n)
+    throw RenderError(failure_(sf_strerror(file_)));
+}
+
+void AudioWriter::close() {
+  flush();
+  const int result = sf_close(file_);
+  file_ = nullptr;
+  if (result != 0) throw RenderError(failure_(sf_strerror(nullptr)));
 }
 
 }  // namespace render

@@ -16,7 +16,7 @@ double readSeconds(const std::string& text, const std::string& option) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds < 0.0)
-    throw RenderError(option + ": " + quoted(text) + " is not a time in seconds (0 or later)");
+    throw RenderError(option + ": " + quoted(excerpt(text)) + " is not a time in seconds (0 or later)");
   return seconds;
 }
 
@@ -26,7 +26,7 @@ std::vector<ParamChange> readAutomation(const PluginSession& session,
                                         const std::vector<std::string>& lanes, double sampleRate) {
   std::vector<ParamChange> changes;
   for (const std::string& lane : lanes) {
-    const std::string option = "--automate " + lane;
+    const std::string option = "--automate " + excerpt(lane);
     const std::size_t eq = lane.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == lane.size())
       throw RenderError(option + ": write KEY=T:V,T:V,... (T in seconds)");
@@ -38,7 +38,7 @@ std::vector<ParamChange> readAutomation(const PluginSession& session,
       const std::string point = lane.substr(start, comma - start);
       const std::size_t colon = point.find(':');
       if (colon == std::string::npos)
-        throw RenderError(option + ": " + quoted(point) + " is not a point T:V");
+        throw RenderError(option + ": " + quoted(excerpt(point)) + " is not a point T:V");
       const double seconds = readSeconds(point.substr(0, colon), option);
       const double value = readValue(session, param, point.substr(colon + 1), option);
       const double frame = std::round(seconds * sampleRate);

@@ -13,6 +13,8 @@ namespace {
 
 using Row = std::vector<std::string>;
 
+}  // namespace
+
 void printTable(const std::vector<Row>& rows, std::FILE* out) {
   std::vector<std::size_t> widths;
   for (const Row& row : rows)
@@ -29,8 +31,6 @@ void printTable(const std::vector<Row>& rows, std::FILE* out) {
     std::fprintf(out, "%s\n", line.c_str());
   }
 }
-
-}  // namespace
 
 void printPresets(const PluginSession& session, std::FILE* out) {
   const std::vector<PresetListing> presets = listPresets(session);

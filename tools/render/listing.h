@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "tools/render/plugin_session.h"
 
 namespace render {
+
+// Rows of cells as columns two spaces apart, each as wide as its widest cell.
+void printTable(const std::vector<std::vector<std::string>>& rows, std::FILE* out = stdout);
 
 // Name and category of every preset: factory first, then user presets.
 void printPresets(const PluginSession& session, std::FILE* out = stdout);

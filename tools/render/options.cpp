@@ -28,7 +28,7 @@ std::uint32_t parseBlockSize(const std::string& text) {
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || value < 1 || value > 16384)
     throw UsageError("--block takes a whole number of frames from 1 to 16384, not " +
-                     quoted(text));
+                     quoted(excerpt(text)));
   return value;
 }
 
@@ -36,21 +36,21 @@ SampleBits parseBits(const std::string& text) {
   if (text == "16") return SampleBits::Int16;
   if (text == "24") return SampleBits::Int24;
   if (text == "32f") return SampleBits::Float32;
-  throw UsageError("--bits takes 16, 24 or 32f, not " + quoted(text));
+  throw UsageError("--bits takes 16, 24 or 32f, not " + quoted(excerpt(text)));
 }
 
 Container parseContainer(const std::string& text) {
   if (text == "wav") return Container::Wav;
   if (text == "aiff") return Container::Aiff;
   if (text == "flac") return Container::Flac;
-  throw UsageError("--out-format takes wav, aiff or flac, not " + quoted(text));
+  throw UsageError("--out-format takes wav, aiff or flac, not " + quoted(excerpt(text)));
 }
 
 ValueSetting parseSet(const std::string& text) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0)
-    throw UsageError("--set takes KEY=VALUE, not " + quoted(text));
-  return {text.substr(0, eq), text.substr(eq + 1), "--set " + text};
+    throw UsageError("--set takes KEY=VALUE, not " + quoted(excerpt(text)));
+  return {text.substr(0, eq), text.substr(eq + 1), "--set " + excerpt(text)};
 }
 
 }  // namespace
@@ -88,6 +88,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.sets.push_back({"hq", "on", "--hq"});
     } else if (arg == "--no-compensate") {
       o.compensate = false;
+    } else if (arg == "--survey") {
+      setFlagOnce(o.survey, arg);
     } else if (arg == "--list-presets") {
       setFlagOnce(o.listPresets, arg);
     } else if (arg == "--list-params") {
@@ -96,7 +98,7 @@ Options parseOptions(const std::vector<std::string>& args) {
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(0, eq);
       const auto it = valued.find(name);
-      if (it == valued.end()) throw UsageError("unknown option " + quoted(arg));
+      if (it == valued.end()) throw UsageError("unknown option " + quoted(excerpt(arg)));
       if (eq != std::string::npos) {
         it->second(arg.substr(eq + 1), name);
       } else if (i + 1 < args.size()) {
@@ -109,7 +111,14 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.help) return o;
 
   const bool listing = o.listPresets || o.listParams;
-  if (listing || o.demoFolder) {
+  if (o.survey) {
+    if (!files.empty()) throw UsageError("--survey takes no input or output file");
+    if (listing || o.demoFolder)
+      throw UsageError("--survey cannot be combined with --demo or a listing");
+    if (o.preset || o.stateFile)
+      throw UsageError("--survey plays every factory preset; leave out --preset and --state");
+    if (o.saveStateFile) throw UsageError("--survey keeps no setting; leave out --save-state");
+  } else if (listing || o.demoFolder) {
     if (!files.empty())
       throw UsageError(std::string(listing ? "--list-presets and --list-params take"
                                            : "--demo takes") +
@@ -133,11 +142,18 @@ Options parseOptions(const std::vector<std::string>& args) {
 const char* usageText() {
   return R"(Usage: vexa-render [options] INPUT OUTPUT
        vexa-render [options] --demo DIR
+       vexa-render [options] --survey
        vexa-render [options] --list-presets | --list-params
        vexa-render [options] --save-state FILE
 
-Plays an audio file (WAV, AIFF or FLAC; mono or stereo, any rate) through a
-CLAP audio effect, by default Vexa, and writes the result.
+Plays an audio file (WAV, AIFF or FLAC; mono or stereo, any rate and any
+length) through a CLAP audio effect, by default Vexa, and writes the result.
+The file streams through in blocks, so memory stays the same however long
+it is. OUTPUT - writes to standard output: any format when that is a file,
+FLAC only when it is a pipe (--out-format flac), since WAV and AIFF finish
+their headers at the end. An output that is a symbolic link is written
+through to the file it points at; one that is not a regular file, or that
+is the same file as the input, a state file or the module, is refused.
 
 Settings, applied in this order after the plug-in's defaults:
   --preset NAME          a factory or user preset, by its exact name
@@ -160,12 +176,21 @@ Output (default: the input's format, rate and channel count):
 
 Other:
   --demo DIR             synthesise eight seconds of music and write
-                         DIR/demo-dry.wav and DIR/demo-vexa.wav (default
-                         preset: "Mix Sparkle")
+                         DIR/demo-dry.wav, DIR/demo-vexa.wav and
+                         DIR/demo-added.wav (what the plug-in adds, as Delta
+                         plays it); without --preset or --state the setting
+                         is the factory preset "Snarl" with band1_amount=100
+  --survey               how loud each factory preset's added part is on the
+                         demo music, and how far below the music; writes
+                         nothing (--set values apply after each preset)
   --list-presets         factory then user presets, with their categories
   --list-params          every parameter after the chosen settings
-  -q, --quiet            no progress bar, notes or summary; errors only
+  -q, --quiet            no progress bar, notes or summary; warnings and
+                         errors only
   -h, --help             this text
+
+A file shorter than its header says, and NaN or infinite samples in the
+input, are warned about on standard error; the exit status stays 0.
 )";
 }
 

@@ -37,12 +37,16 @@ struct Options {
   bool quiet = false;
 
   std::optional<std::string> demoFolder;
+  bool survey = false;
   bool listPresets = false;
   bool listParams = false;
 
   std::optional<std::string> input;
-  std::optional<std::string> output;
+  std::optional<std::string> output;  // "-" is standard output
 };
+
+// The output name that stands for standard output.
+inline constexpr const char* kStandardOutput = "-";
 
 // Throws UsageError for anything malformed: an unknown option, a missing or
 // ill-formed value, an option given twice that takes one value, files given

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/plugin/param_info.h"
+#include "kit/values/param_info.h"
 #include "tools/render/closest_names.h"
 #include "tools/render/render_error.h"
-#include "vexa/param_table.h"
+#include "vexa/tables/param_table.h"
 
 namespace render {
 
@@ -35,7 +35,7 @@ std::optional<clapabi::Id> decimalId(const std::string& text) {
 
 std::string unknown(const PluginSession& session, const std::string& typed) {
   const char* what = session.isVexa() ? "parameter key " : "parameter ";
-  return "unknown " + std::string(what) + quoted(typed) + closestHint(paramLabels(session), typed) +
+  return "unknown " + std::string(what) + quoted(excerpt(typed)) + closestHint(paramLabels(session), typed) +
          "; --list-params shows them all";
 }
 
@@ -73,7 +73,7 @@ ParamRef findParam(const PluginSession& session, const std::string& typed) {
     }
   if (matches == 1) return {match->id, match->name};
   if (matches > 1)
-    throw RenderError("parameter name " + quoted(typed) +
+    throw RenderError("parameter name " + quoted(excerpt(typed)) +
                       " fits several parameters; give the exact name or the id");
   if (const auto id = decimalId(typed))
     if (const clapabi::ParamInfo* info = session.paramById(*id)) return {info->id, info->name};
@@ -105,7 +105,7 @@ double readValue(const PluginSession& session, const ParamRef& param, const std:
     std::string example;
     if (const auto current = instance.paramValue(param.id))
       example = " (it reads like " + quoted(valueText(session, param.id, *current)) + ")";
-    throw RenderError(context + ": " + quoted(text) + " is not a value of " + param.label +
+    throw RenderError(context + ": " + quoted(excerpt(text)) + " is not a value of " + param.label +
                       example);
   }
   return *value;

@@ -1,9 +1,12 @@
 #include "tools/render/pending_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,9 +14,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <string_view>
 
 #include "tools/render/render_error.h"
+#include "tools/render/write_target.h"
 
 namespace render {
 
@@ -21,7 +25,7 @@ namespace {
 
 // The temporary files being written, for the signal handler: fixed
 // buffers, since the handler may only call async-signal-safe functions.
-constexpr int kSlots = 4;
+constexpr int kSlots = 8;
 constexpr std::size_t kPathBytes = 4096;
 char gPendingPaths[kSlots][kPathBytes];
 std::atomic<bool> gPending[kSlots];
@@ -68,6 +72,52 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+constexpr std::string_view kTag = ".vexa-render-";
+constexpr std::string_view kSuffix = ".tmp";
+constexpr std::size_t kRandomChars = 6;  // the XXXXXX of mkstemps
+// A whole temporary name stays within the 255 bytes a file name may have.
+constexpr std::size_t kMostNameBytes = 255 - 1 - kTag.size() - kRandomChars - kSuffix.size();
+
+// The target's name as far as it fits into a temporary name, cut between
+// two UTF-8 characters.
+std::string nameStem(const std::string& name) {
+  if (name.size() <= kMostNameBytes) return name;
+  std::size_t cut = kMostNameBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
+// Removes the temporary files of ours in the folder that nobody writes any
+// more: a writer holds its file locked from a moment after making it until
+// it is renamed or removed, so an unlocked one that is not brand new was
+// left by a run that died. Anything that goes wrong leaves the file alone.
+void removeStaleTemporaries(const std::string& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return;
+  }
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (!PendingFile::isTemporaryName(name)) continue;
+    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    struct stat named {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        st.st_mtim.tv_sec + PendingFile::kStaleSeconds < now.tv_sec &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+      ::unlinkat(dir, name.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
 
 mode_t newFileMode() {
   const mode_t mask = ::umask(0);
@@ -77,22 +127,29 @@ mode_t newFileMode() {
 
 }  // namespace
 
+bool PendingFile::isTemporaryName(const std::string& name) {
+  const std::size_t tail = kTag.size() + kRandomChars + kSuffix.size();
+  return name.size() > 1 + tail && name[0] == '.' &&
+         name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0 &&
+         name.compare(name.size() - tail, kTag.size(), kTag) == 0;
+}
+
 PendingFile::PendingFile(const std::string& target, const std::string& what)
-    : target_(target), what_(what) {
+    : target_(target), written_(writeTarget(target, what)), what_(what) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path path(target);
-  if (fs::is_directory(path, ec)) throw RenderError(failure("it is a folder"));
+  const fs::path path(written_);
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string name = path.filename().string();
-  name.insert(0, 1, '.');
-  name.append(".XXXXXX.tmp");
+  removeStaleTemporaries(folder.string());
+  const std::string name =
+      "." + nameStem(path.filename().string()) + std::string(kTag) + "XXXXXX" + std::string(kSuffix);
   std::string pattern = (folder / name).string();
   if (pattern.size() >= kPathBytes) throw RenderError(failure(std::strerror(ENAMETOOLONG)));
   watchSignals();
   SignalsHeld held;
-  fd_ = ::mkstemps(pattern.data(), 4);
+  fd_ = ::mkstemps(pattern.data(), static_cast<int>(kSuffix.size()));
   if (fd_ < 0) throw RenderError(failure(std::strerror(errno)));
+  // Held until the file is renamed or removed: the mark of a live writer.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
   temp_ = pattern;
   slot_ = freeSlot();
   if (slot_ >= 0) {
@@ -136,12 +193,12 @@ void PendingFile::discard() {
 void PendingFile::commit() {
   struct stat existing {};
   const mode_t mode =
-      ::stat(target_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+      ::stat(written_.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
   int error = 0;
   if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) error = errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error == 0 && ::rename(temp_.c_str(), written_.c_str()) != 0) error = errno;
   if (error != 0) {
     discard();
     throw RenderError(failure(std::strerror(error)));

@@ -1,6 +1,12 @@
 // A temporary file beside a target, renamed over the target once it is
 // complete. Until then it is removed on every way out: an error, a thrown
-// exception, and Ctrl-C or a kill, so no half file is ever left behind.
+// exception, and Ctrl-C or a kill, so no half file is ever left behind. A
+// target that is a symbolic link is written through: the file it points at
+// is replaced, in its own folder, and the link stays.
+//
+// Only SIGKILL (or a crash) can leave a temporary file behind. Each one is
+// locked while it is written, so the next run into the same folder knows
+// the ones nobody writes any more and removes them.
 #pragma once
 
 #include <string>
@@ -9,9 +15,11 @@ namespace render {
 
 class PendingFile {
  public:
-  // Creates the temporary file (".NAME.XXXXXX.tmp" in the target's folder).
-  // Throws RenderError when the target is a folder or nothing can be
-  // created beside it; `what` names the file in messages ("the state file").
+  // Creates the temporary file (".NAME.vexa-render-XXXXXX.tmp" in the
+  // folder of the file the target names), after removing the stale ones
+  // there. Throws RenderError when the target is a folder or any other file
+  // that is not a regular file, or nothing can be created beside it; `what`
+  // names the file in messages ("the state file").
   explicit PendingFile(const std::string& target, const std::string& what = "");
   // Removes the temporary file unless commit succeeded.
   ~PendingFile();
@@ -26,8 +34,13 @@ class PendingFile {
   std::string failure(const std::string& why) const;
   // Flushes to the disk, gives the file the target's permissions (an
   // existing target's, else the usual ones for a new file), closes it and
-  // renames it over the target. Throws RenderError on failure.
+  // renames it over the file the target names. Throws RenderError on failure.
   void commit();
+
+  // Whether a file name is that of one of our temporary files.
+  static bool isTemporaryName(const std::string& name);
+  // A temporary file younger than this may still be about to be locked.
+  static constexpr int kStaleSeconds = 10;
 
  private:
   void discard();
@@ -35,6 +48,7 @@ class PendingFile {
   void release();
 
   std::string target_;
+  std::string written_;  // the file the target names, through its links
   std::string what_;
   std::string temp_;
   int fd_ = -1;

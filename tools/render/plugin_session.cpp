@@ -1,14 +1,11 @@
 #include "tools/render/plugin_session.h"
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
+#include "tools/render/module_location.h"
 #include "tools/render/render_error.h"
-#include "vexa/descriptor.h"
+#include "vexa/tables/descriptor.h"
 
 namespace render {
 
@@ -87,19 +84,10 @@ const clapabi::ParamInfo* PluginSession::paramById(clapabi::Id id) const {
 }
 
 std::string defaultModulePath() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path() / "velmo-vexa.clap";
-    if (fs::exists(beside, ec)) return beside.string();
-  }
-#ifdef VEXA_RENDER_BUILT_MODULE
-  if (fs::exists(VEXA_RENDER_BUILT_MODULE, ec)) return VEXA_RENDER_BUILT_MODULE;
-#endif
+  if (auto found = findVexaModule()) return *found;
   throw RenderError(
-      "no velmo-vexa.clap beside vexa-render or in its build tree; build the module or "
-      "give --module PATH");
+      "no velmo-vexa.clap beside the program, in its build tree or where it was installed; "
+      "build the module or give --module PATH");
 }
 
 }  // namespace render

@@ -57,8 +57,8 @@ class PluginSession {
   std::vector<clapabi::ParamInfo> params_;
 };
 
-// The module vexa-render plays when no --module is given: velmo-vexa.clap
-// beside the program, else the one of the build tree the program came from.
+// The module vexa-render plays when no --module is given (see
+// findVexaModule); throws RenderError when there is none.
 std::string defaultModulePath();
 
 }  // namespace render

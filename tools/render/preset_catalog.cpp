@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "kit/plugin/brand.h"
+#include "kit/base/brand.h"
 #include "kit/presets/preset_store.h"
 #include "tools/render/closest_names.h"
 #include "tools/render/render_error.h"
-#include "vexa/factory_presets.h"
+#include "vexa/tables/factory_presets.h"
 
 namespace render {
 

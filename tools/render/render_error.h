@@ -22,4 +22,15 @@ class UsageError : public RenderError {
 // A text quoted as the user typed it, for messages.
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// A value or name as typed, cut after its first few dozen bytes, so that a
+// message about a long value stays one readable line. The cut never splits
+// a UTF-8 character.
+inline std::string excerpt(const std::string& text) {
+  constexpr std::size_t kShown = 48;
+  if (text.size() <= kShown + 3) return text;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 }  // namespace render

@@ -1,5 +1,7 @@
 #include "tools/render/summary.h"
 
+#include <cmath>
+
 namespace render {
 
 namespace {
@@ -12,6 +14,16 @@ std::string levelLine(const char* what, const Level& level) {
 }
 
 }  // namespace
+
+std::string addedRelativeText(const Level& added, const Level& input, const std::string& inputWord) {
+  if (!(added.rms > 0.0)) return "(nothing added)";
+  if (!(input.rms > 0.0)) return "";
+  const double db = decibelsOver(added.rms, input.rms);
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.2f dB %s the %s)", std::fabs(db), db <= 0.0 ? "below" : "above",
+                inputWord.c_str());
+  return text;
+}
 
 std::string speedText(double audioSeconds, double cpuSeconds) {
   if (!(cpuSeconds > 0.0) || !(audioSeconds > 0.0)) return "";
@@ -37,7 +49,10 @@ void printSummary(const Summary& s, std::FILE* out) {
   std::fprintf(out, "\n%s\n", levelLine("input", s.in).c_str());
   std::string outLine = levelLine("output", s.out);
   if (s.out.peak > 1.0 && !s.outputIsFloat) outLine += "  (clipped in the file)";
-  std::fprintf(out, "%s\n%s\n", outLine.c_str(), levelLine("added", s.added).c_str());
+  std::string addedLine = levelLine("added", s.added);
+  const std::string relative = addedRelativeText(s.added, s.in, s.inputWord);
+  if (!relative.empty()) addedLine += "  " + relative;
+  std::fprintf(out, "%s\n%s\n", outLine.c_str(), addedLine.c_str());
   const std::string speed = speedText(s.seconds, s.cpuSeconds);
   char cpu[32];
   if (s.cpuSeconds < 1.0)

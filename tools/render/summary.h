@@ -1,5 +1,6 @@
 // The one summary at the end of a render: levels in and out, the level of
-// what was added, the latency handling and how fast it went.
+// what was added and how far below the input it sits, the latency handling
+// and how fast it went.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace render {
 
 struct Summary {
   std::string input;   // what went in, as shown
+  std::string inputWord = "input";  // what the input is called ("the music")
   std::string output;  // what came out, as shown
   std::string inputFormat;
   std::string outputFormat;
@@ -28,6 +30,10 @@ struct Summary {
 };
 
 void printSummary(const Summary& s, std::FILE* out = stdout);
+
+// "(17.34 dB below the input)", "(nothing added)", or "" when the input is
+// silent; in RMS.
+std::string addedRelativeText(const Level& added, const Level& input, const std::string& inputWord);
 
 // "160x faster than real time", "0.5x real time (slower)" or "" without time.
 std::string speedText(double audioSeconds, double cpuSeconds);

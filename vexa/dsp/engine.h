@@ -8,12 +8,12 @@
 #include <array>
 #include <cstdint>
 
-#include "kit/plugin/signal_ring.h"
+#include "kit/base/signal_ring.h"
 #include "vexa/dsp/band.h"
 #include "vexa/dsp/input_guard.h"
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/output_stage.h"
-#include "vexa/param_ids.h"
+#include "vexa/tables/param_ids.h"
 
 namespace vexa::dsp {
 

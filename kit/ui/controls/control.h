@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "kit/plugin/param_info.h"
 #include "kit/ui/widget.h"
+#include "kit/values/param_info.h"
 
 namespace kit {
 class Plugin;

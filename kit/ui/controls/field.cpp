@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {

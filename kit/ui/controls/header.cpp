@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/glyph/draw_mark.h"
 #include "kit/plugin/plugin.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
 

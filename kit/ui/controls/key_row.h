@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/plugin/param_info.h"
 #include "kit/ui/widget.h"
+#include "kit/values/param_info.h"
 
 namespace kit {
 class Plugin;

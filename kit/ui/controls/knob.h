@@ -45,6 +45,9 @@ class Knob : public Control {
   bool entryAt(Point p) const override;
   std::string entryText() const override;
   void commitEntry(std::string_view text) override;
+  // Anywhere on the knob a double click resets it; on the value box it
+  // starts typing before this is asked.
+  bool takesDoubleClick(Point) const override { return true; }
 
   const KnobSize& size() const { return small ? kSmallKnob : kLargeKnob; }
   // Fills from the display value's zero (top) rather than from the lower

@@ -1,8 +1,10 @@
 #include "kit/ui/presets/preset_bar.h"
 
+#include <algorithm>
+
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
 
@@ -134,11 +136,11 @@ void PresetBar::drawNameBox(vg::Context& ctx, Rect box) {
     ctx.fillColor(colour(theme.accent));
     ctx.fill();
   } else {
-    const std::string& name = plugin.currentPresetName();
-    if (name.empty())
-      drawText(ctx, tx, ty, "No preset", kNameFont, kNameSize, colour(palette::kDim), align);
-    else
-      drawText(ctx, tx, ty, name, kNameFont, kNameSize, colour(theme.accentText), align);
+    const std::string_view shown = shownName();
+    const std::uint32_t ink = notSavedLeft_ > 0                   ? palette::kBright
+                              : plugin.currentPresetName().empty() ? palette::kDim
+                                                                   : theme.accentText;
+    drawText(ctx, tx, ty, shown, kNameFont, kNameSize, colour(ink), align);
 
     // The triangle points the way the browser would move: down to open it.
     const float cx = box.x + box.width - 12;
@@ -164,7 +166,17 @@ std::optional<Help> PresetBar::describe() const {
 
 void PresetBar::hover(Point p) { pointer = p; }
 
+std::string_view PresetBar::shownName() const {
+  if (notSavedLeft_ > 0) return "Not saved";
+  const std::string& name = plugin.currentPresetName();
+  return name.empty() ? std::string_view("No preset") : std::string_view(name);
+}
+
+void PresetBar::advance(double dt) { notSavedLeft_ = std::max(0.0, notSavedLeft_ - dt); }
+
 void PresetBar::mouseDown(Point p, bool /*fine*/) {
+  // Whatever the press does next, the box shows what is, not what failed.
+  notSavedLeft_ = 0;
   const PresetBarLayout l = layout();
   if (l.back.contains(p)) {
     step(-1);
@@ -193,8 +205,11 @@ bool PresetBar::entryAt(Point p) const { return entry && layout().name.contains(
 
 std::string PresetBar::entryText() const { return plugin.currentPresetName(); }
 
-// The result is not shown: a name that cleans to nothing saves nothing and
-// the box keeps the name it had.
-void PresetBar::commitEntry(std::string_view text) { plugin.saveUserPreset(text); }
+// A save that fails (a name that cleans to nothing, a folder that cannot be
+// written, a name the file system refuses) changes neither the setting nor
+// the current name; the box says so for a moment, then shows the name again.
+void PresetBar::commitEntry(std::string_view text) {
+  notSavedLeft_ = plugin.saveUserPreset(text) ? 0 : kNotSavedSeconds;
+}
 
 }  // namespace kit::ui

@@ -45,6 +45,9 @@ class PresetBar : public Widget {
   PresetBar(Plugin& plugin, View& view, bool& browserOpen, Rect rect);
 
   void draw(vg::Context& ctx) override;
+  // The failed-save notice counts down and asks for frames while it shows.
+  void advance(double dt) override;
+  bool animating() const override { return notSavedLeft_ > 0; }
   std::optional<Help> describe() const override;
   void mouseDown(Point p, bool fine) override;
   void hover(Point p) override;
@@ -55,6 +58,12 @@ class PresetBar : public Widget {
   PresetBarLayout layout() const;
   // Loads the neighbour in the preset list; a failed load changes nothing.
   void step(int d);
+  // What the name box shows while no entry runs: "Not saved" for a moment
+  // after a save failed, else the current preset or "No preset".
+  std::string_view shownName() const;
+
+  // How long "Not saved" stands in the name box, in seconds.
+  static constexpr double kNotSavedSeconds = 1.5;
 
   Plugin& plugin;
   View& view;
@@ -65,6 +74,8 @@ class PresetBar : public Widget {
   bool pointerIn(Rect r) const { return hovered && r.contains(pointer); }
   void drawAB(vg::Context& ctx, Rect slot);
   void drawNameBox(vg::Context& ctx, Rect box);
+
+  double notSavedLeft_ = 0;  // seconds the failed-save notice still shows
 };
 
 }  // namespace kit::ui

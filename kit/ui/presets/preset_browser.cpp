@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
-#include "kit/ui/draw_helpers.h"
 #include "kit/ui/presets/star.h"
-#include "kit/ui/theme.h"
 #include "kit/ui/view.h"
 #include "platform/vg/vg.h"
 

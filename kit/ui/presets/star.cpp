@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kit/ui/theme.h"
+#include "kit/draw/theme.h"
 
 namespace kit::ui {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/plugin/signal_ring.h"
-#include "kit/ui/draw_helpers.h"
+#include "kit/base/signal_ring.h"
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/ui/stage/frequency_axis.h"
-#include "kit/ui/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {

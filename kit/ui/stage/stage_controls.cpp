@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/draw/draw_helpers.h"
+#include "kit/draw/theme.h"
 #include "kit/plugin/plugin.h"
-#include "kit/ui/draw_helpers.h"
-#include "kit/ui/theme.h"
 #include "platform/vg/vg.h"
 
 namespace kit::ui {

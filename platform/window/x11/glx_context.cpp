@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 #include "platform/window/x11/connection.h"
 
 namespace native::x11 {
@@ -125,17 +125,6 @@ void disableSwapWait(Display* display, int screen, GLXDrawable drawable) {
   } else if (hasExtension(display, screen, "GLX_MESA_swap_control")) {
     if (auto set = lookUp<PFNGLXSWAPINTERVALMESAPROC>("glXSwapIntervalMESA")) set(0);
   }
-}
-
-bool currentContextIsCore33() {
-  GLint major = 0;
-  GLint minor = 0;
-  GLint profile = 0;
-  glGetIntegerv(GL_MAJOR_VERSION, &major);
-  glGetIntegerv(GL_MINOR_VERSION, &minor);
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  const bool version = major > 3 || (major == 3 && minor >= 3);
-  return version && (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
 }
 
 CurrentContext::CurrentContext(Display* display, GLXDrawable drawable, GLXContext context)

@@ -1,7 +1,7 @@
 #pragma once
 // Frame-buffer configuration and OpenGL 3.3 core-profile contexts on GLX.
 // The project's GL header goes first: GL/glx.h includes GL/gl.h itself.
-#include "platform/window/gl.h"
+#include "platform/gl/gl.h"
 
 #include <X11/Xlib.h>
 #include <GL/glx.h>
@@ -23,9 +23,6 @@ GLXContext createCoreContext(Display* display, int screen, GLXFBConfig config);
 // Turns waiting for the vertical blank off where the driver lets us; a
 // driver without either swap-control extension is left as it is.
 void disableSwapWait(Display* display, int screen, GLXDrawable drawable);
-
-// With a context current: whether it really is GL 3.3 or later, core profile.
-bool currentContextIsCore33();
 
 // Makes `context` current on `drawable` for as long as it lives, and puts
 // back whatever context was current before (a host may draw with GL itself).

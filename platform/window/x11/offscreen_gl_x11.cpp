@@ -1,5 +1,6 @@
 // The offscreen context on X11: a small pbuffer on a connection of its own.
 #include "platform/window/offscreen_gl.h"
+#include "platform/gl/core_profile.h"
 #include "platform/window/x11/connection.h"
 #include "platform/window/x11/glx_context.h"
 
@@ -38,7 +39,7 @@ class X11OffscreenGl final : public OffscreenGl {
       if (trap.failed()) return false;
     }
     context_ = x11::createCoreContext(display, screen, config);
-    return context_ != nullptr && makeCurrent() && x11::currentContextIsCore33();
+    return context_ != nullptr && makeCurrent() && gl::currentContextIsCore33();
   }
 
  private:

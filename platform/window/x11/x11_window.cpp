@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/gl/core_profile.h"
 #include "platform/window/window.h"
 #include "platform/window/x11/connection.h"
 #include "platform/window/x11/focus.h"
@@ -226,7 +227,7 @@ bool X11Window::createContext() {
   glxWindow_ = glXCreateWindow(d, config_, window_, nullptr);
   if (trap.failed()) return false;
   x11::CurrentContext current(d, glxWindow_, context_);
-  if (!current.ok() || !x11::currentContextIsCore33()) return false;
+  if (!current.ok() || !gl::currentContextIsCore33()) return false;
   x11::disableSwapWait(d, screen_, glxWindow_);
   return !trap.failed();
 }

@@ -534,6 +534,44 @@ struct HostContextMenu {
                 std::int32_t x, std::int32_t y);
 };
 
+// ---- extension: tail ------------------------------------------------------
+
+inline constexpr const char kExtTail[] = "clap.tail";
+
+struct PluginTail {
+  // Samples of sound after the input stops; INT32_MAX means without end.
+  std::uint32_t (*get)(const Plugin* plugin);
+};
+
+// ---- extension: posix fd support ------------------------------------------
+
+inline constexpr const char kExtPosixFdSupport[] = "clap.posix-fd-support";
+
+enum PosixFdFlag : std::uint32_t {
+  kPosixFdRead = 1u << 0,
+  kPosixFdWrite = 1u << 1,
+  kPosixFdError = 1u << 2,
+};
+
+struct PluginPosixFdSupport {
+  void (*onFd)(const Plugin* plugin, int fd, std::uint32_t flags);
+};
+
+struct HostPosixFdSupport {
+  bool (*registerFd)(const Host* host, int fd, std::uint32_t flags);
+  bool (*modifyFd)(const Host* host, int fd, std::uint32_t flags);
+  bool (*unregisterFd)(const Host* host, int fd);
+};
+
+// ---- extension: thread check ----------------------------------------------
+
+inline constexpr const char kExtThreadCheck[] = "clap.thread-check";
+
+struct HostThreadCheck {
+  bool (*isMainThread)(const Host* host);
+  bool (*isAudioThread)(const Host* host);
+};
+
 }  // extern "C"
 
 // ---- layout checks (LP64 / LLP64, 64-bit pointers) ------------------------
@@ -627,5 +665,9 @@ static_assert(sizeof(ContextMenuCheckEntry) == 16);
 static_assert(offsetof(ContextMenuCheckEntry, actionId) == 12);
 static_assert(sizeof(ContextMenuBuilder) == 24);
 static_assert(sizeof(HostContextMenu) == 32);
+static_assert(sizeof(PluginTail) == 8);
+static_assert(sizeof(PluginPosixFdSupport) == 8);
+static_assert(sizeof(HostPosixFdSupport) == 24);
+static_assert(sizeof(HostThreadCheck) == 16);
 
 }  // namespace clapabi
