@@ -14,12 +14,12 @@
 
 #include "bench/ui/frame_bench.h"
 #include "kit/ui/window.h"
-#include "tools/render/demo_music.h"
+#include "tools/demo/demo_music.h"
 #include "vexa/vexa.h"
 
 namespace {
 
-constexpr double kRate = render::kDemoSampleRate;
+constexpr double kRate = demo::kSampleRate;
 // One frame's worth of sound at 60 frames per second, in two blocks.
 constexpr std::uint32_t kBlock = 400;
 constexpr int kBlocksPerFrame = 2;
@@ -27,7 +27,7 @@ constexpr int kBlocksPerFrame = 2;
 // The demo music, looping, through the plug-in as its host would play it.
 class Player {
  public:
-  explicit Player(vexa::Vexa& plugin) : plugin_(plugin), music_(render::demoMusic()) {
+  explicit Player(vexa::Vexa& plugin) : plugin_(plugin), music_(demo::music()) {
     plugin_.activate(kRate);
   }
   void play() {

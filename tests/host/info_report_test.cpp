@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -79,13 +81,25 @@ struct ToolRun {
 // the environment assignments given.
 ToolRun run(const std::string& args, const std::string& environment = "") {
   ToolRun r;
+#if defined(_WIN32)
+  // The command shell takes a leading "/" for a switch: the program's own
+  // path goes in quotes, with backslashes. No test here sets an environment.
+  std::string program = VEXA_INFO_EXE;
+  for (char& c : program) c = c == '/' ? '\\' : c;
+  FILE* pipe = ::_popen(("\"\"" + program + "\" " + args + " 2>&1\"").c_str(), "rb");
+#else
   const std::string command = environment + " " + std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (pipe == nullptr) return r;
   std::array<char, 4096> buffer;
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+#if defined(_WIN32)
+  r.exit = ::_pclose(pipe);
+#else
   const int status = ::pclose(pipe);
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace render {
+namespace session {
 
 // Up to `most` candidates that are close to `wanted`, closest first (ties
 // in candidate order). Letter case is ignored; a candidate that contains
@@ -17,4 +17,4 @@ std::vector<std::string> closestNames(const std::vector<std::string>& candidates
 // ' (closest: "a", "b")' for a message, or "" when nothing is close.
 std::string closestHint(const std::vector<std::string>& candidates, std::string_view wanted);
 
-}  // namespace render
+}  // namespace session

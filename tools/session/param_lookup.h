@@ -8,27 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
-namespace render {
+namespace session {
 
 struct ParamRef {
   clapabi::Id id = clapabi::kInvalidId;
-  std::string label;  // the key for Vexa, else the name, for messages and listings
+  std::string label;  // the key, else the name, for messages and listings
 };
 
-// For Vexa the parameter keys (band1_low); for any other module the names
+// For a module that publishes parameter keys, the keys exactly (band1_low;
+// a parameter it gives no key by its name); for any other module the names
 // the plug-in reports (exact, else unambiguous without regard to case) or
-// the ids as decimal numbers. Throws RenderError with the closest candidates
+// the ids as decimal numbers. Throws ToolError with the closest candidates
 // when nothing matches.
 ParamRef findParam(const PluginSession& session, const std::string& typed);
 
 // Every text findParam accepts as a name, for suggestions and listings.
 std::vector<std::string> paramLabels(const PluginSession& session);
-// The label of a parameter the plug-in reports: the key for Vexa, else the name.
+// The label of a parameter the plug-in reports: its key, else its name.
 std::string paramLabel(const PluginSession& session, const clapabi::ParamInfo& info);
 
-// The plug-in's text-to-value of `text`; throws RenderError naming `context`
+// The plug-in's text-to-value of `text`; throws ToolError naming `context`
 // (the option as typed) and an example of the form the parameter takes.
 double readValue(const PluginSession& session, const ParamRef& param, const std::string& text,
                  const std::string& context);
@@ -36,4 +37,4 @@ double readValue(const PluginSession& session, const ParamRef& param, const std:
 // The plug-in's value-to-text, or the plain number when it has none.
 std::string valueText(const PluginSession& session, clapabi::Id id, double value);
 
-}  // namespace render
+}  // namespace session

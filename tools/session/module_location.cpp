@@ -1,9 +1,9 @@
-#include "tools/render/module_location.h"
+#include "tools/session/module_location.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::optional<std::string> findVexaModule() {
   return std::nullopt;
 }
 
-}  // namespace render
+}  // namespace session

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace render {
+namespace session {
 
 // velmo-vexa.clap beside the program; else, for a program of the build
 // tree, the module that build made, and for an installed program the one
@@ -13,4 +13,4 @@ namespace render {
 // is missing). Nothing when none of them is there.
 std::optional<std::string> findVexaModule();
 
-}  // namespace render
+}  // namespace session

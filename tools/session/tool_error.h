@@ -1,22 +1,23 @@
-// The one kind of failure the tool reports to its user: a sentence that says
-// what was wrong with the input, the settings or the files. Thrown wherever
-// the fault is found and printed once by main, which then exits non-zero.
+// The one kind of failure the tools report to their user: a sentence that
+// says what was wrong with the input, the settings or the files. Thrown
+// wherever the fault is found and printed once by main, which then exits
+// non-zero.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-namespace render {
+namespace session {
 
-class RenderError : public std::runtime_error {
+class ToolError : public std::runtime_error {
  public:
-  explicit RenderError(const std::string& message) : std::runtime_error(message) {}
+  explicit ToolError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A wrong command line: main adds a hint to --help and exits with 2.
-class UsageError : public RenderError {
+class UsageError : public ToolError {
  public:
-  using RenderError::RenderError;
+  using ToolError::ToolError;
 };
 
 // A text quoted as the user typed it, for messages.
@@ -33,4 +34,4 @@ inline std::string excerpt(const std::string& text) {
   return text.substr(0, cut) + "...";
 }
 
-}  // namespace render
+}  // namespace session

@@ -1,10 +1,10 @@
-#include "tools/render/closest_names.h"
+#include "tools/session/closest_names.h"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string closestHint(const std::vector<std::string>& candidates, std::string_
   return hint + ")";
 }
 
-}  // namespace render
+}  // namespace session

@@ -1,10 +1,10 @@
-#include "tools/render/demo_music.h"
+#include "tools/demo/demo_music.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace render {
+namespace demo {
 
 namespace {
 
@@ -71,7 +71,7 @@ class LowPass {
 class Mix {
  public:
   explicit Mix(int rate)
-      : rate_(rate), left_(static_cast<std::size_t>(kDemoSeconds * rate), 0.0),
+      : rate_(rate), left_(static_cast<std::size_t>(kSeconds * rate), 0.0),
         right_(left_.size(), 0.0) {}
 
   double rate() const { return rate_; }
@@ -95,7 +95,7 @@ host::Signal Mix::finish() const {
   double peak = 0.0;
   for (std::size_t i = 0; i < left_.size(); ++i)
     peak = std::max({peak, std::fabs(left_[i]), std::fabs(right_[i])});
-  const double gain = peak > 0.0 ? kDemoPeak / peak : 0.0;
+  const double gain = peak > 0.0 ? kPeak / peak : 0.0;
   // A short fade at the very end, so the file does not stop with a click.
   const double fade = 0.05 * rate_;
   host::Signal out(2, std::vector<float>(left_.size()));
@@ -180,7 +180,7 @@ void padChord(Mix& mix, double at, double length, const int (&notes)[3]) {
 
 }  // namespace
 
-host::Signal demoMusic(int sampleRate) {
+host::Signal music(int sampleRate) {
   Mix mix(sampleRate);
   Noise noise;
   const double bar = 4 * kBeat;
@@ -201,4 +201,4 @@ host::Signal demoMusic(int sampleRate) {
   return mix.finish();
 }
 
-}  // namespace render
+}  // namespace demo

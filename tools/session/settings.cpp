@@ -1,4 +1,4 @@
-#include "tools/render/settings.h"
+#include "tools/session/settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,12 +7,11 @@
 
 #include "kit/presets/file_read.h"
 #include "tools/host/events.h"
-#include "tools/render/param_lookup.h"
-#include "tools/render/pending_file.h"
-#include "tools/render/preset_catalog.h"
-#include "tools/render/render_error.h"
+#include "tools/session/param_lookup.h"
+#include "tools/session/preset_catalog.h"
+#include "tools/session/tool_error.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -21,9 +20,11 @@ constexpr std::string_view kStateHeader = "kit-state 1";
 void loadState(PluginSession& session, const std::string& text, const std::string& what) {
   if (session.instance().loadState(text)) return;
   std::string why;
-  if (session.isVexa() && text.compare(0, kStateHeader.size(), kStateHeader) != 0)
+  // A module on the framework (it speaks the framework's own extension)
+  // reads nothing but "kit-state 1" texts.
+  if (session.publishesKeys() && text.compare(0, kStateHeader.size(), kStateHeader) != 0)
     why = " (it does not begin with \"kit-state 1\")";
-  throw RenderError(quoted(session.pluginName()) + " refused " + what + why);
+  throw ToolError(quoted(session.pluginName()) + " refused " + what + why);
 }
 
 std::string readStateFile(const std::string& path) {
@@ -31,18 +32,17 @@ std::string readStateFile(const std::string& path) {
   if (content.read()) return content.bytes;
   std::error_code ec;
   if (content.status == kit::FileContent::Status::Missing)
-    throw RenderError("cannot read the state file " + quoted(path) + ": no such file");
+    throw ToolError("cannot read the state file " + quoted(path) + ": no such file");
   if (std::filesystem::is_directory(path, ec))
-    throw RenderError("cannot read the state file " + quoted(path) + ": it is a folder");
-  throw RenderError("cannot read the state file " + quoted(path));
+    throw ToolError("cannot read the state file " + quoted(path) + ": it is a folder");
+  throw ToolError("cannot read the state file " + quoted(path));
 }
 
 }  // namespace
 
 void applySettings(PluginSession& session, const SettingsRequest& request) {
   if (request.preset)
-    loadState(session, presetText(session, *request.preset),
-              "the preset " + quoted(*request.preset));
+    loadPreset(session, *request.preset);
   if (request.stateFile)
     loadState(session, readStateFile(*request.stateFile),
               "the state in " + quoted(*request.stateFile));
@@ -56,16 +56,12 @@ void applySettings(PluginSession& session, const SettingsRequest& request) {
   }
   host::OutputEventList out;
   if (!session.instance().flush(events, out))
-    throw RenderError(quoted(session.pluginName()) + " takes no parameter values (no params flush)");
+    throw ToolError(quoted(session.pluginName()) + " takes no parameter values (no params flush)");
 }
 
 std::string savedState(PluginSession& session) {
   if (auto state = session.instance().saveState()) return *state;
-  throw RenderError(quoted(session.pluginName()) + " did not save its state");
+  throw ToolError(quoted(session.pluginName()) + " did not save its state");
 }
 
-std::unique_ptr<PendingFile> claimStateFile(const std::string& path) {
-  return std::make_unique<PendingFile>(path, "the state file");
-}
-
-}  // namespace render
+}  // namespace session

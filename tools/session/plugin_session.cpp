@@ -1,13 +1,15 @@
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
+#include <clapabi/param_keys.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "tools/render/module_location.h"
-#include "tools/render/render_error.h"
-#include "vexa/tables/descriptor.h"
+#include "tools/session/module_location.h"
+#include "tools/session/tool_error.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -20,9 +22,9 @@ bool hasFeature(const clapabi::PluginDescriptor& d, std::string_view feature) {
 
 std::string text(const char* s) { return s != nullptr ? s : ""; }
 
-host::Identity ourIdentity() {
+host::Identity ourIdentity(const std::string& hostName) {
   host::Identity identity;
-  identity.name = "vexa-render";
+  identity.name = hostName;
   identity.vendor = "Velmo";
   identity.version = "1.0.0";
   return identity;
@@ -36,10 +38,11 @@ std::vector<std::uint32_t> channelCounts(const std::vector<clapabi::AudioPortInf
 
 }  // namespace
 
-PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity()) {
+PluginSession::PluginSession(const std::string& modulePath, const std::string& hostName)
+    : identity_(ourIdentity(hostName)), host_(identity_) {
   std::string error;
   module_ = host::Module::load(modulePath, error);
-  if (!module_) throw RenderError(error);
+  if (!module_) throw ToolError(error);
 
   std::string listed;
   for (const clapabi::PluginDescriptor* d : module_->descriptors()) {
@@ -48,12 +51,11 @@ PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity(
     listed += (listed.empty() ? "" : ", ") + quoted(text(d->name));
   }
   if (descriptor_ == nullptr)
-    throw RenderError(quoted(modulePath) + " offers no audio effect" +
-                      (listed.empty() ? " (it lists no plug-in)" : " (it lists " + listed + ")"));
+    throw ToolError(quoted(modulePath) + " offers no audio effect" +
+                    (listed.empty() ? " (it lists no plug-in)" : " (it lists " + listed + ")"));
 
   instance_ = host::Instance::create(*module_, host_, descriptor_->id, error);
-  if (!instance_) throw RenderError("cannot create " + quoted(pluginName()) + ": " + error);
-  isVexa_ = std::string_view(descriptor_->id) == vexa::descriptor().id;
+  if (!instance_) throw ToolError("cannot create " + quoted(pluginName()) + ": " + error);
 
   inputChannels_ = channelCounts(instance_->audioPorts(true));
   outputChannels_ = channelCounts(instance_->audioPorts(false));
@@ -62,10 +64,20 @@ PluginSession::PluginSession(const std::string& modulePath) : host_(ourIdentity(
   };
   if (inputChannels_.empty() || outputChannels_.empty() || inputChannels_[0] != 2 ||
       outputChannels_[0] != 2)
-    throw RenderError(quoted(pluginName()) + " has no stereo main input and output (input: " +
-                      count(inputChannels_) + ", output: " + count(outputChannels_) +
-                      "); vexa-render plays stereo effects only");
+    throw ToolError(quoted(pluginName()) + " has no stereo main input and output (input: " +
+                    count(inputChannels_) + ", output: " + count(outputChannels_) +
+                    "); " + hostName + " plays stereo effects only");
   params_ = instance_->params();
+  const auto* keys = instance_->extension<clapabi::PluginParamKeys>(clapabi::kExtKitParamKeys);
+  publishesKeys_ = keys != nullptr && keys->get != nullptr;
+  for (const clapabi::ParamInfo& info : params_) {
+    char key[clapabi::kParamKeySize] = {};
+    std::string text;
+    // A plug-in that forgot the terminating zero is still read within the buffer.
+    if (publishesKeys_ && keys->get(instance_->plugin(), info.id, key, sizeof key))
+      text.assign(key, std::find(key, key + sizeof key, '\0'));
+    keys_.push_back(std::move(text));
+  }
 }
 
 PluginSession::~PluginSession() {
@@ -83,11 +95,18 @@ const clapabi::ParamInfo* PluginSession::paramById(clapabi::Id id) const {
   return nullptr;
 }
 
+const std::string& PluginSession::paramKey(clapabi::Id id) const {
+  static const std::string none;
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].id == id) return keys_[i];
+  return none;
+}
+
 std::string defaultModulePath() {
   if (auto found = findVexaModule()) return *found;
-  throw RenderError(
+  throw ToolError(
       "no velmo-vexa.clap beside the program, in its build tree or where it was installed; "
       "build the module or give --module PATH");
 }
 
-}  // namespace render
+}  // namespace session

@@ -1,4 +1,4 @@
-#include "tools/render/param_lookup.h"
+#include "tools/session/param_lookup.h"
 
 #include <cctype>
 #include <charconv>
@@ -7,12 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "kit/values/param_info.h"
-#include "tools/render/closest_names.h"
-#include "tools/render/render_error.h"
-#include "vexa/tables/param_table.h"
+#include "tools/session/closest_names.h"
+#include "tools/session/tool_error.h"
 
-namespace render {
+namespace session {
 
 namespace {
 
@@ -34,7 +32,7 @@ std::optional<clapabi::Id> decimalId(const std::string& text) {
 }
 
 std::string unknown(const PluginSession& session, const std::string& typed) {
-  const char* what = session.isVexa() ? "parameter key " : "parameter ";
+  const char* what = session.publishesKeys() ? "parameter key " : "parameter ";
   return "unknown " + std::string(what) + quoted(excerpt(typed)) + closestHint(paramLabels(session), typed) +
          "; --list-params shows them all";
 }
@@ -42,10 +40,8 @@ std::string unknown(const PluginSession& session, const std::string& typed) {
 }  // namespace
 
 std::string paramLabel(const PluginSession& session, const clapabi::ParamInfo& info) {
-  if (session.isVexa())
-    if (const kit::ParamInfo* row = kit::findParam(vexa::paramTable(), info.id))
-      return std::string(row->key);
-  return info.name;
+  const std::string& key = session.paramKey(info.id);
+  return key.empty() ? std::string(info.name) : key;
 }
 
 std::vector<std::string> paramLabels(const PluginSession& session) {
@@ -55,12 +51,11 @@ std::vector<std::string> paramLabels(const PluginSession& session) {
 }
 
 ParamRef findParam(const PluginSession& session, const std::string& typed) {
-  if (session.isVexa()) {
-    const kit::ParamInfo* row = kit::findParamByKey(vexa::paramTable(), typed);
-    // The table names the parameter; the module must still report it.
-    if (row == nullptr || session.paramById(row->id) == nullptr)
-      throw RenderError(unknown(session, typed));
-    return {row->id, std::string(row->key)};
+  if (session.publishesKeys()) {
+    for (const auto& info : session.params())
+      if (const std::string label = paramLabel(session, info); typed == label)
+        return {info.id, label};
+    throw ToolError(unknown(session, typed));
   }
   for (const auto& info : session.params())
     if (typed == info.name) return {info.id, info.name};
@@ -73,11 +68,11 @@ ParamRef findParam(const PluginSession& session, const std::string& typed) {
     }
   if (matches == 1) return {match->id, match->name};
   if (matches > 1)
-    throw RenderError("parameter name " + quoted(excerpt(typed)) +
-                      " fits several parameters; give the exact name or the id");
+    throw ToolError("parameter name " + quoted(excerpt(typed)) +
+                    " fits several parameters; give the exact name or the id");
   if (const auto id = decimalId(typed))
     if (const clapabi::ParamInfo* info = session.paramById(*id)) return {info->id, info->name};
-  throw RenderError(unknown(session, typed));
+  throw ToolError(unknown(session, typed));
 }
 
 std::string valueText(const PluginSession& session, clapabi::Id id, double value) {
@@ -105,10 +100,10 @@ double readValue(const PluginSession& session, const ParamRef& param, const std:
     std::string example;
     if (const auto current = instance.paramValue(param.id))
       example = " (it reads like " + quoted(valueText(session, param.id, *current)) + ")";
-    throw RenderError(context + ": " + quoted(excerpt(text)) + " is not a value of " + param.label +
-                      example);
+    throw ToolError(context + ": " + quoted(excerpt(text)) + " is not a value of " + param.label +
+                    example);
   }
   return *value;
 }
 
-}  // namespace render
+}  // namespace session
