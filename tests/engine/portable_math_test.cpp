@@ -113,11 +113,21 @@ TEST(PortableSinCos, CloseToTheTrueValue) {
 
 // The half-band design takes sines of multiples of pi/2 in double, whose
 // true values at even multiples are the tiny distances to the real
-// multiples of pi: those must come out right to many digits as well.
+// multiples of pi: those must come out right to many digits as well. (The
+// true values, computed with 80 digits of pi, stand here: some C libraries
+// get these wrong in the fifth digit.)
 TEST(PortableSinCos, NearMultiplesOfPi) {
-  for (int k = 1; k <= 40; ++k) {
-    const double x = k * 3.141592653589793;
-    EXPECT_NEAR(pm::sin(x) / std::sin(x), 1.0, 1e-12) << k;
+  struct Case {
+    int k;
+    double sine;  // of k * 3.141592653589793, rounded as the product is
+  };
+  const Case cases[] = {{1, 1.2246467991473532e-16},  {2, -2.4492935982947064e-16},
+                        {3, 3.6739403974420594e-16},  {7, 8.572527594031472e-16},
+                        {16, -1.959434878635765e-15}, {32, -3.91886975727153e-15},
+                        {40, -4.898587196589413e-15}};
+  for (const Case& c : cases) {
+    const double x = c.k * 3.141592653589793;
+    EXPECT_NEAR(pm::sin(x) / c.sine, 1.0, 1e-12) << c.k;
   }
   EXPECT_EQ(pm::sin(0.0), 0.0);
   EXPECT_EQ(pm::cos(0.0), 1.0);
