@@ -79,11 +79,17 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
   const std::optional<std::string> hqState = source->saveState();
   ASSERT_TRUE(hqState);
 
+  // A session loaded for an offline render: no block, nor any other call,
+  // may come between the state and the render.
   const struct {
     const char* how;
     std::function<void()> switchOn;
   } cases[] = {
-      {"a parameter change", [&] { block(1.0); }},
+      {"a parameter change", [&] {
+         block(1.0);
+         block();
+         host.loop.fireTimers();
+       }},
       {"a state loaded", [&] { ASSERT_EQ(plugin->loadState(*hqState), kResultOk); }},
   };
   for (const auto& c : cases) {
@@ -94,8 +100,6 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
       if (flags & kLatencyChanged) read.push_back(plugin->processor()->getLatencySamples());
     };
     c.switchOn();
-    block();
-    host.loop.fireTimers();
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(read.back(), 36u);
     EXPECT_EQ(plugin->processor()->getLatencySamples(), 36u);
