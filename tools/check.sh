@@ -41,6 +41,9 @@ ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -LE '^gl$'
 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -L '^gl$' --repeat until-pass:2
 unset LP_NUM_THREADS ASAN_OPTIONS UBSAN_OPTIONS
 
+echo "== Windows build and tests under Wine"
+bash tools/check_windows.sh
+
 echo "== fuzzing"
 if [ -f fuzz/CMakeLists.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -27,12 +27,16 @@ bool haveDisplay() {
 #endif
 }
 
+void waitForGl(kit::ui::Window& window) {
+  window.nativeWindow().makeCurrent();
+  glFinish();
+}
+
 void drawOneFrame(kit::ui::Window& window) {
   native::Window& native = window.nativeWindow();
   native.postRedisplay();
   native.processEvents();
-  native.makeCurrent();
-  glFinish();
+  waitForGl(window);
 }
 
 void reportWindow(benchmark::State& state, const kit::ui::Window& window, std::uint32_t framesBefore) {

@@ -18,6 +18,8 @@ double processCpuSeconds();
 // A display to open windows on: a private virtual one when the tests'
 // support is built in, else $DISPLAY.
 bool haveDisplay();
+// Waits until GL has really drawn what the window gave it.
+void waitForGl(kit::ui::Window& window);
 // Asks the window for a frame, lets it draw and present it (as an expose
 // event does) and waits until GL has really drawn it.
 void drawOneFrame(kit::ui::Window& window);

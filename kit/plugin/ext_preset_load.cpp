@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "kit/base/utf8_path.h"
 #include "kit/plugin/extensions.h"
 #include "kit/plugin/host_call.h"
 #include "kit/plugin/plugin.h"
-#include "kit/plugin/preset_paths.h"
 
 namespace kit {
 namespace {

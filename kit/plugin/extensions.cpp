@@ -14,6 +14,7 @@ const void* findExtension(const Plugin& plugin, const char* id) noexcept {
   if (is(clapabi::kExtLatency)) return latencyExtension();
   if (is(clapabi::kExtRender)) return renderExtension();
   if (is(clapabi::kExtParams)) return paramsExtension();
+  if (is(clapabi::kExtKitParamKeys)) return paramKeysExtension();
   if (is(clapabi::kExtState)) return stateExtension();
   if (is(clapabi::kExtAudioPorts)) return audioPortsExtension();
   // Without an editor framework in the module there is no editor to offer.

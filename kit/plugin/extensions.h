@@ -3,6 +3,7 @@
 #pragma once
 
 #include <clapabi/clapabi.h>
+#include <clapabi/param_keys.h>
 #include <clapabi/presets.h>
 
 namespace kit {
@@ -17,6 +18,7 @@ const void* findExtension(const Plugin& plugin, const char* id) noexcept;
 const clapabi::PluginAudioPorts* audioPortsExtension();
 const clapabi::PluginNotePorts* notePortsExtension();
 const clapabi::PluginParams* paramsExtension();
+const clapabi::PluginParamKeys* paramKeysExtension();
 const clapabi::PluginLatency* latencyExtension();
 const clapabi::PluginRender* renderExtension();
 const clapabi::PluginState* stateExtension();

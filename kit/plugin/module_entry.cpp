@@ -50,5 +50,5 @@ const void* entryFactory(const char* id) noexcept {
 }  // namespace
 }  // namespace kit
 
-extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry clap_entry{
+extern "C" CLAPABI_EXPORT const clapabi::PluginEntry clap_entry{
     clapabi::kVersion, kit::entryInit, kit::entryDeinit, kit::entryFactory};

@@ -2,14 +2,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "kit/base/brand.h"
+#include "kit/base/utf8_path.h"
 #include "kit/plugin/host_call.h"
 #include "kit/plugin/module_entry.h"
-#include "kit/plugin/preset_paths.h"
 #include "kit/presets/file_read.h"
 #include "kit/presets/preset_folder.h"
 #include "kit/presets/preset_store.h"
@@ -125,7 +126,10 @@ class Provider {
     folder_ = resolvePresetFolder(brandForVendor(who.vendor).folder, who.pluginId);
     if (!folder_.empty()) folder_ = fs::absolute(folder_, error);
     if (error) folder_.clear();
-    folderText_ = utf8FromPath(folder_);
+    // A name that has no UTF-8 form cannot be told to the host.
+    const std::optional<std::string> text = utf8FromPath(folder_);
+    if (!text) folder_.clear();
+    folderText_ = text.value_or(std::string());
     initialised_ = true;
 
     const clapabi::PresetFiletype filetype{who.filetype.c_str(), nullptr, kExtension};

@@ -1,3 +1,4 @@
+// The POSIX side; Windows has atomic_file_win32.cpp.
 #include "kit/presets/atomic_file.h"
 
 #include <atomic>
@@ -6,26 +7,15 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#else
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace kit {
 namespace fs = std::filesystem;
 
 namespace {
 
-unsigned long processId() {
-#ifdef _WIN32
-  return static_cast<unsigned long>(::_getpid());
-#else
-  return static_cast<unsigned long>(::getpid());
-#endif
-}
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
 
 // Only a short prefix of the target's name goes into the temporary name, so
 // that a target whose name is near the file-name length limit still gets a
@@ -43,11 +33,7 @@ std::FILE* createTemporary(const fs::path& target, fs::path& temporary) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     temporary = target.parent_path() / temporaryName(target, nextSerial.fetch_add(1));
     errno = 0;
-#ifdef _WIN32
-    std::FILE* file = ::_wfopen(temporary.c_str(), L"wbx");
-#else
     std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-#endif
     if (file != nullptr) return file;
     if (errno != EEXIST) return nullptr;
   }
@@ -56,23 +42,17 @@ std::FILE* createTemporary(const fs::path& target, fs::path& temporary) {
 
 bool flushToDisk(std::FILE* file) {
   if (std::fflush(file) != 0) return false;
-#ifdef _WIN32
-  return ::_commit(::_fileno(file)) == 0;
-#else
   return ::fsync(::fileno(file)) == 0;
-#endif
 }
 
 // Makes the rename itself survive a power cut; a folder that cannot be synced
 // still holds the new file, so a failure here is not a failed write.
-void syncFolder([[maybe_unused]] const fs::path& folder) {
-#ifndef _WIN32
+void syncFolder(const fs::path& folder) {
   const std::string name = folder.empty() ? std::string(".") : folder.string();
   const int descriptor = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   ::fsync(descriptor);
   ::close(descriptor);
-#endif
 }
 
 }  // namespace

@@ -4,16 +4,13 @@
 #include <cerrno>
 #include <thread>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
+// The POSIX side, with flock; Windows has file_lock_win32.cpp.
 namespace kit {
-
-#ifndef _WIN32
 
 namespace {
 
@@ -58,19 +55,6 @@ FileLock::~FileLock() {
   // Closing the only descriptor of the open file releases its lock.
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
-
-#else
-
-// Left for later: a LockFileEx version on a handle of the lock file. Until
-// then Windows takes no lock, and two processes marking favourites at the
-// same moment can still lose one mark there.
-std::optional<FileLock> FileLock::acquire(const std::filesystem::path&, std::chrono::milliseconds) {
-  return FileLock(-1);
-}
-
-FileLock::~FileLock() = default;
-
-#endif
 
 FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
 

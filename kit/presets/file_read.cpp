@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <memory>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+// The POSIX side; Windows has file_read_win32.cpp.
 
 namespace kit {
 
@@ -28,12 +28,6 @@ FileContent::Status statusOfFailedOpen(int error) {
 // would otherwise block the host's main thread or never end, so it counts
 // as unreadable; the non-blocking open keeps a pipe from waiting for a writer.
 File openForReading(const std::filesystem::path& path, FileContent::Status& status) {
-#ifdef _WIN32
-  errno = 0;
-  File file(::_wfopen(path.c_str(), L"rb"));
-  if (!file) status = statusOfFailedOpen(errno);
-  return file;
-#else
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     status = statusOfFailedOpen(errno);
@@ -49,7 +43,6 @@ File openForReading(const std::filesystem::path& path, FileContent::Status& stat
     status = FileContent::Status::Unreadable;
   }
   return file;
-#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "kit/base/utf8_path.h"
 #include "kit/presets/atomic_file.h"
 #include "kit/presets/favourites_file.h"
 #include "kit/presets/file_lock.h"
@@ -31,11 +32,10 @@ void createFolder(const fs::path& folder) {
   fs::create_directories(folder, error);
 }
 
-// A folder entry's name as bytes; nothing when the platform cannot
-// represent it in the narrow encoding.
+// A folder entry's name as UTF-8 bytes; nothing when it has none.
 std::optional<std::string> narrowFileName(const fs::directory_entry& entry) {
   try {
-    return entry.path().filename().string();
+    return utf8FromPath(entry.path().filename());
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -56,7 +56,7 @@ std::string PresetStore::cleanPresetName(std::string_view name) {
 }
 
 fs::path PresetStore::userPresetPath(std::string_view name) const {
-  return folder_ / (kit::cleanPresetName(name) + ".txt");
+  return folder_ / pathFromUtf8(kit::cleanPresetName(name) + ".txt");
 }
 
 std::vector<std::string> PresetStore::userPresetNames() const {
@@ -94,15 +94,16 @@ std::optional<std::string> PresetStore::userPresetNameOf(const fs::path& path) c
 }
 
 std::optional<std::string> PresetStore::readUserPreset(std::string_view name) const {
-  // A name that cleans to nothing has no file: ".txt" alone is never listed.
-  if (folder_.empty() || kit::cleanPresetName(name).empty()) return std::nullopt;
+  // A name that cleans to nothing has no file: ".txt" alone is never listed;
+  // nor has a device's name where a file of that name is the device.
+  if (folder_.empty() || presetFileStem(name).empty()) return std::nullopt;
   FileContent file = readWholeFile(userPresetPath(name));
   if (!file.read()) return std::nullopt;
   return std::move(file.bytes);
 }
 
 bool PresetStore::writeUserPreset(std::string_view name, std::string_view text) {
-  const std::string clean = kit::cleanPresetName(name);
+  const std::string clean = presetFileStem(name);
   if (clean.empty() || folder_.empty()) return false;
   createFolder(folder_);
   return writeFileAtomically(userPresetPath(clean), text);

@@ -41,7 +41,7 @@ class PresetStore {
   std::optional<std::string> readUserPreset(std::string_view name) const;
   // Replaces the file of the clean name as a whole, creating the folder when
   // needed. False, with any old file untouched, when the name cleans to
-  // nothing or the file cannot be written.
+  // nothing, names a device (on Windows), or the file cannot be written.
   bool writeUserPreset(std::string_view name, std::string_view text);
 
   // Factory presets in their order, then the user presets as category

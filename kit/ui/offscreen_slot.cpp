@@ -41,9 +41,9 @@ void OffscreenSlot::unbind() {
   vg::Framebuffer::bindFramebuffer(*defaultFramebuffer_);
 }
 
-void OffscreenSlot::copyToDefault() {
+void OffscreenSlot::copyToDefault(int x, int y, int width, int height) {
   rememberDefault();
-  if (framebuffer_) framebuffer_->copyTo(*defaultFramebuffer_);
+  if (framebuffer_) framebuffer_->copyTo(*defaultFramebuffer_, x, y, width, height);
 }
 
 std::optional<int> OffscreenSlot::image() const {

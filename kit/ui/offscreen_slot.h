@@ -32,9 +32,10 @@ class OffscreenSlot {
   bool untouched() const { return framebuffer_ != nullptr && untouched_; }
   // Back to the framebuffer that was bound when this slot was first used.
   void unbind();
-  // Copies the picture pixel for pixel into the framebuffer that was bound
-  // at first use, and leaves that one bound. Nothing while the slot is empty.
-  void copyToDefault();
+  // Copies the pixels of a rectangle (from the top-left) as they are into
+  // the same place of the framebuffer that was bound at first use, and
+  // leaves that one bound. Nothing while the slot is empty.
+  void copyToDefault(int x, int y, int width, int height);
   // The colour image for an image pattern; none while the slot is empty.
   std::optional<int> image() const;
   // Deletes the framebuffer and its image; the slot becomes empty.

@@ -18,6 +18,17 @@ namespace kit::ui {
 
 class View;
 
+// A rectangle of framebuffer pixels, from the top-left.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
+// The smallest rectangle around both (an empty one adds nothing).
+PixelRect unite(const PixelRect& a, const PixelRect& b);
+// Whether the two share a pixel.
+bool overlap(const PixelRect& a, const PixelRect& b);
+
 class StillLayer {
  public:
   // Splits the view's layers and, when a widget animates, puts the still
@@ -28,6 +39,14 @@ class StillLayer {
   // caller draws Layer::All on a cleared framebuffer.
   bool drawBelow(View& view, vg::Context& ctx, int widthPx, int heightPx, float scale, double dt,
                  bool changed);
+  // drawBelow in two steps, for a frame that puts the still picture back
+  // only where it must: split (and draw anew when needed) first, then put
+  // back the picture (into the bound framebuffer) where the caller wants.
+  bool split(View& view, vg::Context& ctx, int widthPx, int heightPx, float scale, double dt,
+             bool changed);
+  void putBack(const PixelRect& pixels, int widthPx, int heightPx);
+  // The last split drew the still picture anew.
+  bool drawnAnew() const { return drawnAnew_; }
   // The GL context goes away: the image is deleted now.
   void release();
   // How often the still layer was drawn anew.
@@ -36,6 +55,7 @@ class StillLayer {
  private:
   OffscreenSlot image_;
   bool valid_ = false;
+  bool drawnAnew_ = false;
   std::uint32_t redraws_ = 0;
 };
 

@@ -268,10 +268,14 @@ bool View::splitLayers() {
   bool any = false;
   for (std::size_t i = 0; i < widgets_.size(); ++i) {
     const Widget& w = *widgets_[i];
-    bool live = w.animating();
-    any = any || live;
-    for (std::size_t j = 0; j < i && !live; ++j) live = live_[j] != 0 && near(*widgets_[j], w);
-    live_[i] = live ? 1 : 0;
+    const bool animating = w.animating();
+    bool nearLive = false;
+    for (std::size_t j = 0; j < i && !nearLive; ++j) nearLive = live_[j] != kStill && near(*widgets_[j], w);
+    any = any || animating;
+    if (!animating && !nearLive)
+      live_[i] = kStill;
+    else
+      live_[i] = animating && !nearLive && w.hasBackdrop() ? kLiveOverBackdrop : kLive;
   }
   layersMoved_ = live_ != liveBefore_;
   return any;
@@ -286,11 +290,25 @@ void View::draw(vg::Context& ctx, double dt, Layer layer) {
   }
 
   for (std::size_t i = 0; i < widgets_.size(); ++i) {
-    if (layer != Layer::All && (layer == Layer::Live) != drawnLive(i)) continue;
     Widget& w = *widgets_[i];
+    const bool live = drawnLive(i);
+    if (layer == Layer::Still && live) {
+      // A live widget's backdrop is part of the still picture; the widget
+      // advances with its live part.
+      if (backdropStill(i)) {
+        ctx.save();
+        w.drawBackdrop(ctx);
+        ctx.restore();
+      }
+      continue;
+    }
+    if (layer == Layer::Live && !live) continue;
     w.advance(dt);
     ctx.save();
-    w.draw(ctx);
+    if (layer == Layer::Live && backdropStill(i))
+      w.drawOverBackdrop(ctx);
+    else
+      w.draw(ctx);
     ctx.restore();
   }
   if (layer == Layer::Still) return;

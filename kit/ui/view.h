@@ -138,10 +138,16 @@ class View {
   // Decides the layers for this frame: live are the animating widgets and
   // every widget after one that comes near it (it is drawn over it), so
   // that the still layer under the live one gives the very picture of
-  // drawing everything in order. False when no widget animates.
+  // drawing everything in order. A live widget's backdrop goes with the
+  // still layer unless a live widget before it comes near it (which must
+  // then be drawn under it). False when no widget animates.
   bool splitLayers();
-  // Whether the last splitLayers put this widget of the list in the live layer.
-  bool drawnLive(std::size_t index) const { return index < live_.size() && live_[index] != 0; }
+  // Whether the last splitLayers put this widget of the list in the live
+  // layer, and its backdrop in the still one.
+  bool drawnLive(std::size_t index) const { return index < live_.size() && live_[index] != kStill; }
+  bool backdropStill(std::size_t index) const {
+    return index < live_.size() && live_[index] == kLiveOverBackdrop;
+  }
   // Whether the last splitLayers moved any widget from one layer to the
   // other (a still layer drawn before then lacks it or holds it wrongly).
   bool layersMoved() const { return layersMoved_; }
@@ -160,6 +166,7 @@ class View {
   std::vector<std::unique_ptr<OffscreenSlot>> slots_;  // boxed: widgets keep references
   // Per widget, from splitLayers, and the split before it; kept to reuse
   // their storage.
+  enum : char { kStill = 0, kLive = 1, kLiveOverBackdrop = 2 };
   std::vector<char> live_;
   std::vector<char> liveBefore_;
   bool layersMoved_ = true;

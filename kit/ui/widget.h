@@ -101,6 +101,14 @@ class Widget {
   // click is an ordinary mouseDown: fast clicks on a button or a switch
   // each count.
   virtual bool takesDoubleClick(Point /*p*/) const { return false; }
+  // A widget that animates may hold still under its moving part (a display's
+  // background): while hasBackdrop holds, drawBackdrop then drawOverBackdrop
+  // draw what draw draws, and the backdrop may be kept with the still
+  // picture of the editor. hasBackdrop must turn false before the backdrop
+  // would draw anything else.
+  virtual bool hasBackdrop() const { return false; }
+  virtual void drawBackdrop(vg::Context& /*ctx*/) {}
+  virtual void drawOverBackdrop(vg::Context& ctx) { draw(ctx); }
 
   Rect rect() const { return {x, y, width, height}; }
   bool contains(Point p) const { return rect().contains(p); }

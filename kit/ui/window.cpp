@@ -339,17 +339,59 @@ void Window::drawFrame() {
 
   const int w = static_cast<int>(widthPx());
   const int h = static_cast<int>(heightPx());
-  lastFrameLayered_ = nvg_ && still_.drawBelow(view_, *nvg_, w, h, scale, dt, changed);
+  const PixelRect whole{0, 0, w, h};
+  lastFrameLayered_ = nvg_ && still_.split(view_, *nvg_, w, h, scale, dt, changed);
+  // Over a framebuffer that still holds the last frame, drawn in layers over
+  // this same still picture, only what the live layer drew then and draws
+  // now changes: the picture is put back there alone, once the live layer
+  // is recorded and its reach known.
+  bool partial = lastFrameLayered_ && !still_.drawnAnew() && liveDrawnBefore_ && native_->keepsLastFrame();
+  if (lastFrameLayered_ && !partial) still_.putBack(whole, w, h);
   if (!lastFrameLayered_) {
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // With the depth (which nothing tests) a stencil that shares its words
+    // with a depth buffer is cleared by a plain fill, not word by word.
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  const std::optional<PixelRect> drawnBefore = liveDrawnBefore_;
+  liveDrawnBefore_.reset();
+  lastPartialArea_ = {};
   if (!nvg_) return;
 
-  nvg_->beginFrame(view_.width(), view_.height(), scale);
-  view_.draw(*nvg_, dt, lastFrameLayered_ ? Layer::Live : Layer::All);
-  if (plugin_.resizable()) drawSizeGrip();
+  const auto record = [&](double step) {
+    nvg_->beginFrame(view_.width(), view_.height(), scale);
+    view_.draw(*nvg_, step, lastFrameLayered_ ? Layer::Live : Layer::All);
+  };
+  record(dt);
+  if (partial && nvg_->frameSentEarly()) {
+    // Part of it reached GL before the picture under it was put back: the
+    // live layer again over all of the picture (the widgets have advanced).
+    nvg_->cancelFrame();
+    still_.putBack(whole, w, h);
+    record(0);
+    partial = false;
+  }
+  bool grip = plugin_.resizable();
+  if (lastFrameLayered_) {
+    PixelRect drawn;
+    nvg_->frameBounds(drawn.x, drawn.y, drawn.width, drawn.height);
+    liveDrawnBefore_ = drawn;
+    if (partial) {
+      PixelRect area = unite(*drawnBefore, drawn);
+      // The grip stays as the last frame left it unless its corner is put back.
+      if (grip) {
+        const PixelRect corner = sizeGripPixels();
+        grip = overlap(area, corner);
+        if (grip) area = unite(area, corner);
+      }
+      still_.putBack(area, w, h);
+      native_->presentOnly(area.x, area.y, area.width, area.height);
+      lastPartialArea_ = area;
+    }
+  }
+  if (grip) drawSizeGrip();
   // The native window presents the frame once this event handler returns.
   nvg_->endFrame();
 
@@ -360,6 +402,14 @@ void Window::drawFrame() {
   for (const std::string& path :
        shots_.afterFrame(frameCount_, states, shot::FrameVariables::fromEnvironment(), framesFolder_))
     shot::writeFrameShot(path, static_cast<int>(widthPx()), static_cast<int>(heightPx()));
+}
+
+PixelRect Window::sizeGripPixels() const {
+  // The strokes span 2 to 12 units in from the corner, a unit wide: 14
+  // units and a pixel more on each side hold them.
+  const double x = (view_.width() - 14) * scale_, y = (view_.height() - 14) * scale_;
+  const int left = static_cast<int>(std::floor(x)) - 1, top = static_cast<int>(std::floor(y)) - 1;
+  return {left, top, static_cast<int>(widthPx()) - left, static_cast<int>(heightPx()) - top};
 }
 
 void Window::drawSizeGrip() {

@@ -74,6 +74,10 @@ class Window final : public Editor {
   // as it was), and whether the last frame was drawn in layers.
   std::uint32_t stillFrameCount() const { return still_.redraws(); }
   bool lastFrameLayered() const { return lastFrameLayered_; }
+  // The part the last frame changed when it drew only part of the picture
+  // (over the rest of the last frame, which the native window kept); empty
+  // when it drew all of it.
+  const PixelRect& lastPartialArea() const { return lastPartialArea_; }
   std::uint32_t tickCount() const { return tickCount_; }
   const FramePacer& pacer() const { return pacer_; }
   const std::vector<double>& lastValues() const { return lastValues_; }
@@ -89,6 +93,8 @@ class Window final : public Editor {
   void returnFocusIfDone();
   void drawFrame();
   void drawSizeGrip();
+  // The pixels the size grip can touch.
+  PixelRect sizeGripPixels() const;
   void rebuild(float width, float height);
   // Whether anything the widgets show may differ from the last frame:
   // input, a parameter value, or a setting of the plug-in that is drawn.
@@ -135,6 +141,9 @@ class Window final : public Editor {
   // between frames and drawn anew only when something in it may change.
   StillLayer still_;
   bool lastFrameLayered_ = false;
+  // What the last frame's live layer could touch, when it was drawn in layers.
+  std::optional<PixelRect> liveDrawnBefore_;
+  PixelRect lastPartialArea_;
 };
 
 // The editor factory a product installs (Plugin::setEditorFactory).

@@ -4,11 +4,11 @@
 // exports only the 1.1 functions can swap in a function loader here alone.
 //
 // On Linux the GL library exports every GL 3.3 core function, so the
-// prototypes are declared directly.
+// prototypes are declared directly. On Windows everything past GL 1.1 is
+// loaded once a context is current (win32/gl_functions.h).
 
 #if defined(_WIN32)
-// A Windows back-end needs a loader for everything past GL 1.1; it belongs here.
-#error "no OpenGL function loader for this platform yet"
+#include "platform/gl/win32/gl_functions.h"
 #else
 // Another GL header (GL/glx.h pulls one in) that came first has declared the
 // types without the function prototypes, and they cannot be added later.

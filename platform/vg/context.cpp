@@ -55,10 +55,47 @@ void Context::beginFrame(float width, float height, float devicePixelRatio) {
   c.height = height;
   c.ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
   c.inFrame = true;
+  c.frameDrawn = {};
+  c.frameSentEarly = false;
   c.frameDrawCalls = 0;
   c.frameVertices = 0;
   c.rasterisedAtFrameStart = c.glyphs.rasterised();
 }
+
+void ContextImpl::noteDrawn(std::size_t firstVertex, const detail::ScissorBox& scissor) {
+  const std::vector<detail::Vertex>& v = list.vertices();
+  if (firstVertex >= v.size()) return;
+  float x0 = v[firstVertex].x, y0 = v[firstVertex].y, x1 = x0, y1 = y0;
+  for (std::size_t i = firstVertex + 1; i < v.size(); ++i) {
+    x0 = std::min(x0, v[i].x);
+    y0 = std::min(y0, v[i].y);
+    x1 = std::max(x1, v[i].x);
+    y1 = std::max(y1, v[i].y);
+  }
+  if (!(x0 <= x1 && y0 <= y1)) return;  // not a number anywhere: nothing drawn
+  // Every pixel a triangle can reach, and one more on each side; within the
+  // framebuffer (which also keeps far-off coordinates from overflowing).
+  const float w = width * ratio, h = height * ratio;
+  const auto at = [](float p, float lo, float hi) { return static_cast<int>(std::clamp(p, lo, hi)); };
+  const int left = at(std::floor(x0) - 1, 0, w), top = at(std::floor(y0) - 1, 0, h);
+  const int right = at(std::ceil(x1) + 1, 0, w), bottom = at(std::ceil(y1) + 1, 0, h);
+  detail::ScissorBox box{true, left, top, right - left, bottom - top};
+  box = detail::intersect(box, scissor);
+  if (box.w <= 0 || box.h <= 0) return;
+  frameDrawn = detail::unite(frameDrawn, box);
+}
+
+bool Context::frameBounds(int& x, int& y, int& width, int& height) const {
+  const detail::ScissorBox& b = impl_->frameDrawn;
+  if (!b.enabled) return false;
+  x = b.x;
+  y = b.y;
+  width = b.w;
+  height = b.h;
+  return true;
+}
+
+bool Context::frameSentEarly() const { return impl_->frameSentEarly; }
 
 void ContextImpl::flush() {
   frameVertices += static_cast<int>(list.vertices().size());
@@ -160,14 +197,7 @@ void Context::scissor(float x, float y, float w, float h) {
 
 void Context::intersectScissor(float x, float y, float w, float h) {
   detail::ScissorBox& cur = impl_->state().scissor;
-  const detail::ScissorBox next = pixelBox(impl_->toPixels(), x, y, std::max(0.0f, w), std::max(0.0f, h));
-  if (!cur.enabled) {
-    cur = next;
-    return;
-  }
-  const int x0 = std::max(cur.x, next.x), y0 = std::max(cur.y, next.y);
-  const int x1 = std::min(cur.x + cur.w, next.x + next.w), y1 = std::min(cur.y + cur.h, next.y + next.h);
-  cur = {true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  cur = detail::intersect(cur, pixelBox(impl_->toPixels(), x, y, std::max(0.0f, w), std::max(0.0f, h)));
 }
 
 void Context::resetScissor() { impl_->state().scissor = {}; }
@@ -321,6 +351,7 @@ void Context::fill() {
   if (paint.kind == Paint::Kind::Image && c.image(paint.image) == nullptr) return;
   const std::uint32_t rec = c.record(paint, 1.0f);
   detail::Mesh mesh = c.list.mesh();
+  const std::size_t firstVertex = c.list.vertices().size();
   const detail::FillGeometry g =
       detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh, c.directMonotoneFills);
   if (g.empty()) return;
@@ -329,6 +360,7 @@ void Context::fill() {
   call.image = paint.kind == Paint::Kind::Image ? paint.image : 0;
   call.blend = c.state().blend;
   call.scissor = c.state().scissor;
+  c.noteDrawn(firstVertex, call.scissor);
   if (g.convex || (g.monotone && g.fringeCount == 0)) {
     call.type = detail::CallType::Triangles;
     call.first = g.fanFirst;
@@ -387,6 +419,7 @@ void Context::stroke() {
   const bool split = stencil && c.apartStrokePieces;
   detail::Mesh mesh = c.list.mesh();
   const int first = mesh.indexCount();
+  const std::size_t firstVertex = c.list.vertices().size();
   int apart = 0;
   const int count = detail::buildStroke(c.path, style, rec, mesh, split ? &apart : nullptr);
   if (count == 0) return;
@@ -396,6 +429,7 @@ void Context::stroke() {
   call.image = paint.kind == Paint::Kind::Image ? paint.image : 0;
   call.blend = s.blend;
   call.scissor = s.scissor;
+  c.noteDrawn(firstVertex, call.scissor);
   call.type = detail::CallType::Triangles;
   call.first = first;
   call.count = apart;

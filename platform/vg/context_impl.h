@@ -40,6 +40,10 @@ struct ContextImpl {
 
   float width = 0, height = 0, ratio = 1;
   bool inFrame = false;
+  // What the frame recorded can touch (off while nothing), and whether part
+  // of it went to GL before endFrame.
+  detail::ScissorBox frameDrawn;
+  bool frameSentEarly = false;
   std::vector<DrawState> states;  // back() is current; never empty
   detail::Path path;
   detail::DrawList list;
@@ -70,6 +74,9 @@ struct ContextImpl {
 
   // User units of the current transform to framebuffer pixels.
   Transform toPixels() const;
+  // Adds the pixels of the vertices recorded from firstVertex on, within the
+  // scissor, to what the frame can touch.
+  void noteDrawn(std::size_t firstVertex, const detail::ScissorBox& scissor);
   // Sends what was recorded so far to GL (end of frame, or a full atlas).
   void flush();
   const detail::ImageInfo* image(int handle) const;

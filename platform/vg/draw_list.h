@@ -4,6 +4,7 @@
 // triangle calls that share program, image, blending and scissor are merged
 // into one, so a run of boxes and texts costs a single GL draw.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,24 @@ struct ScissorBox {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const ScissorBox&) const = default;
 };
+
+// The pixels inside both boxes; a box that is off lets every pixel through.
+inline ScissorBox intersect(const ScissorBox& a, const ScissorBox& b) {
+  if (!a.enabled) return b;
+  if (!b.enabled) return a;
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {true, x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The smallest box around both; a box that is off holds nothing here.
+inline ScissorBox unite(const ScissorBox& a, const ScissorBox& b) {
+  if (!a.enabled) return b;
+  if (!b.enabled) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {true, x0, y0, x1 - x0, y1 - y0};
+}
 
 // The paint of a call as the shaders read it: 5 texels of 4 floats.
 //  0, 1: pixels to paint space (a b c d, e f _ _)

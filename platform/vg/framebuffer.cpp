@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/gl/gl.h"
 #include "platform/vg/context_impl.h"
 
@@ -68,11 +70,19 @@ void Framebuffer::bind() {
   glViewport(0, 0, width_, height_);
 }
 
-void Framebuffer::copyTo(unsigned name) const {
+void Framebuffer::copyTo(unsigned name) const { copyTo(name, 0, 0, width_, height_); }
+
+void Framebuffer::copyTo(unsigned name, int x, int y, int width, int height) const {
+  const int left = std::max(0, x), top = std::max(0, y);
+  const int right = std::min(width_, x + width), bottom = std::min(height_, y + height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
   glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (right > left && bottom > top) {
+    // GL counts rows from the bottom.
+    const int y0 = height_ - bottom, y1 = height_ - top;
+    glBlitFramebuffer(left, y0, right, y1, left, y0, right, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, name);
 }
 

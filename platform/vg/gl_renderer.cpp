@@ -1,5 +1,7 @@
 #include "platform/vg/gl_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -356,18 +358,52 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
   };
   // The stencil's content is unknown until we clear it once. Strokes then
   // mark their pixels with ids of their own (so no stroke needs a pass to
-  // clean up after itself); a fill needs zero under it, so it clears first
-  // when strokes have marked anything since the last clear.
+  // clean up after itself); a fill needs zero under it, so it clears the
+  // box it covers first when strokes have marked anything since the last
+  // whole clear. A stencil that shares its words with a depth buffer is
+  // cleared with the depth as one plain fill; cleared alone, every word is
+  // read and written back. Nothing here tests depth.
   bool stencilKnown = false, stencilZero = false;
   int nextStrokeId = 1;
   auto clearStencil = [&] {
     glDisable(GL_SCISSOR_TEST);
     glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
     glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     applyScissor();
     stencilKnown = stencilZero = true;
     nextStrokeId = 1;
+  };
+  // Zero under a fill: the pixels of its covering quad (the bounds of its
+  // outline and fringe), within its scissor.
+  auto clearStencilUnder = [&](const DrawCall& call) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = call.coverFirst; i < call.coverFirst + call.coverCount; ++i) {
+      const Vertex& v = verts[idx[static_cast<std::size_t>(i)]];
+      x0 = std::min(x0, v.x);
+      y0 = std::min(y0, v.y);
+      x1 = std::max(x1, v.x);
+      y1 = std::max(y1, v.y);
+    }
+    // A pixel is drawn when its centre is inside; one more on every side
+    // leaves no doubt.
+    int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+    int right = static_cast<int>(std::ceil(x1)) + 1, bottom = static_cast<int>(std::ceil(y1)) + 1;
+    if (call.scissor.enabled) {
+      left = std::max(left, call.scissor.x);
+      top = std::max(top, call.scissor.y);
+      right = std::min(right, call.scissor.x + call.scissor.w);
+      bottom = std::min(bottom, call.scissor.y + call.scissor.h);
+    }
+    if (right <= left || bottom <= top) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, static_cast<int>(height) - bottom, right - left, bottom - top);
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    applyScissor();
   };
   BlendState blend;
   bool blendSet = false;
@@ -402,7 +438,10 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
         draw(call.first, call.count);
         break;
       case CallType::StencilFill:
-        if (!stencilKnown || !stencilZero) clearStencil();
+        if (!stencilKnown)
+          clearStencil();
+        else if (!stencilZero)
+          clearStencilUnder(call);
         glEnable(GL_STENCIL_TEST);
         // Count windings: front faces up, back faces down, in the low bits.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

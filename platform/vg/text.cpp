@@ -78,6 +78,7 @@ void ContextImpl::emitText(float x, float y) {
   std::uint32_t rec = record(paint, 1.0f);
   detail::Mesh mesh = list.mesh();
   int first = mesh.indexCount();
+  std::size_t firstVertex = list.vertices().size();
   auto addCall = [&] {
     detail::DrawCall call;
     call.shading = detail::Shading::Text;
@@ -85,6 +86,7 @@ void ContextImpl::emitText(float x, float y) {
     call.scissor = st.scissor;
     call.first = first;
     call.count = mesh.indexCount() - first;
+    noteDrawn(firstVertex, call.scissor);
     list.add(call);
   };
 
@@ -105,9 +107,11 @@ void ContextImpl::emitText(float x, float y) {
       // then start it afresh.
       addCall();
       flush();
+      frameSentEarly = true;
       glyphs.clear();
       rec = record(paint, 1.0f);
       first = mesh.indexCount();
+      firstVertex = list.vertices().size();
       slot = glyphs.get(fonts, g.ref.font, g.ref.glyph, pixelSize, sub);
       if (slot == nullptr) continue;
     }

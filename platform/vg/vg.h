@@ -127,6 +127,14 @@ class Context {
   void endFrame();     // draws what was recorded into the bound framebuffer
   void cancelFrame();  // drops what was recorded
   FrameStats stats() const;
+  // The framebuffer pixels (from the top-left) that what this frame recorded
+  // so far can touch: every call's triangles, within its scissor and the
+  // framebuffer. False when nothing was recorded. A frame that redraws part
+  // of a picture kept from the last one learns here what it must put back.
+  bool frameBounds(int& x, int& y, int& width, int& height) const;
+  // Whether part of this frame already went to GL before endFrame (a full
+  // glyph atlas makes text draw what came before it).
+  bool frameSentEarly() const;
 
   // --- state: save / restore cover transform, scissor, composite, paints,
   // stroke settings, global alpha and font settings.
@@ -248,6 +256,9 @@ class Framebuffer {
   // into the framebuffer of that GL name (0: the window's), at its origin.
   // Leaves that framebuffer bound.
   void copyTo(unsigned name) const;
+  // The same for the pixels of one rectangle (from the top-left, cut to the
+  // image), to the same place of that framebuffer.
+  void copyTo(unsigned name, int x, int y, int width, int height) const;
   int image() const { return image_; }
   int width() const { return width_; }
   int height() const { return height_; }

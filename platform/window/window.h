@@ -141,6 +141,15 @@ class Window {
   // Handles everything that has arrived, without waiting, then the pending
   // Exposed event if any.
   virtual void processEvents() = 0;
+  // Whether the buffer an Exposed handler draws into still holds the last
+  // frame it drew (the window presents by copying, not by swapping): a
+  // frame may then draw only what changed. False before the first frame,
+  // after a new size, and wherever the platform cannot promise it.
+  virtual bool keepsLastFrame() const { return false; }
+  // Called by an Exposed handler whose frame differs from the last one only
+  // inside this rectangle (pixels from the top-left): the window may then
+  // present only that part, unless the window system lost more of it.
+  virtual void presentOnly(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
   // Seconds on a monotonic clock (always above 0).
   virtual double time() const = 0;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/glyph/mark_glow.h"
+#include "kit/glyph/sample_mark.h"
 #include "kit/glyph/svg_pen.h"
 #include "kit/glyph/trace_path.h"
 #include "vexa/tables/mark.h"
@@ -98,6 +99,21 @@ TEST(TracePath, VexasMarkStartsAtItsFirstSparkleTip) {
   }
   EXPECT_EQ(moves, 2u);
   EXPECT_EQ(quads, 8u);
+}
+
+// The framework's own mark is there to show the helpers at work on every
+// kind of record, so it must hold each kind and stay inside its box.
+TEST(TracePath, TheSampleMarkHoldsEveryKindInsideItsBox) {
+  RecordingPen pen;
+  kit::glyph::tracePath(kit::glyph::sampleMark(), Box{0, 0, 1, 1}, pen);
+  std::string kinds;
+  for (const auto& [command, points] : pen.calls) {
+    if (kinds.find(command) == std::string::npos) kinds += command;
+    for (const Point& p : points)
+      EXPECT_TRUE(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1) << command << " " << p.x << ", "
+                                                                  << p.y;
+  }
+  EXPECT_EQ(kinds, "MLCQ");
 }
 
 TEST(MarkGlowLayers, SixteenNarrowingHalosThenTheCore) {

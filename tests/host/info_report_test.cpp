@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "tests/support/files.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 #include "tools/host/module.h"
@@ -75,17 +78,29 @@ struct ToolRun {
   std::string out;
 };
 
-// Runs the program with its standard error folded into the output, with
-// the environment assignments given.
-ToolRun run(const std::string& args, const std::string& environment = "") {
+// Runs the program with its standard error folded into the output; it
+// inherits the test's environment.
+ToolRun run(const std::string& args) {
   ToolRun r;
-  const std::string command = environment + " " + std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
+#if defined(_WIN32)
+  // The command shell takes a leading "/" for a switch: the program's own
+  // path goes in quotes, with backslashes.
+  std::string program = VEXA_INFO_EXE;
+  for (char& c : program) c = c == '/' ? '\\' : c;
+  FILE* pipe = ::_popen(("\"\"" + program + "\" " + args + " 2>&1\"").c_str(), "rb");
+#else
+  const std::string command = std::string(VEXA_INFO_EXE) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (pipe == nullptr) return r;
   std::array<char, 4096> buffer;
   while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+#if defined(_WIN32)
+  r.exit = ::_pclose(pipe);
+#else
   const int status = ::pclose(pipe);
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
 }
 
@@ -135,7 +150,8 @@ TEST(VexaInfo, ListsTheUserPresetsTheModuleFinds) {
   test_support::writeFile(folder / "Mine.txt", "kit-state 1\nwidth=42\n");
   test_support::writeFile(folder / "Other.txt", "kit-state 1\n");
   test_support::writeFile(folder / "favourites.list", "Mine\n");
-  const ToolRun r = run("", "KIT_PRESETS='" + root.path().string() + "'");
+  const test_support::ScopedEnv presets("KIT_PRESETS", root.path().string());
+  const ToolRun r = run("");
   EXPECT_EQ(r.exit, 0) << r.out;
   for (const std::string& part :
        {"User presets: " + folder.string() + ", user (2 presets)",

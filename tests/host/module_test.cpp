@@ -27,6 +27,15 @@ class ModuleTest : public ::testing::Test {
   test_support::ScopedEnv traceVariable{"TINY_TRACE", tracePath.string()};
 };
 
+#if defined(_WIN32)
+constexpr const char* kNotLoadable = "not a loadable DLL";
+// Windows names neither the symbol nor the DLL that should have had it.
+constexpr const char* kMissingSymbol = "not a loadable DLL";
+#else
+constexpr const char* kNotLoadable = "not a loadable shared object";
+constexpr const char* kMissingSymbol = "tiny_symbol_nobody_defines";
+#endif
+
 struct FailureCase {
   const char* what;
   std::string path;      // empty: made by the test
@@ -40,13 +49,13 @@ TEST_F(ModuleTest, EveryLoadFailureIsRefusedWithItsCause) {
   const FailureCase cases[] = {
       {"missing file", (dir / "absent.clap").string(), "no such file", ""},
       {"a folder", dir.string(), "not a regular file", ""},
-      {"text file", text.string(), "not a loadable shared object", ""},
+      {"text file", text.string(), kNotLoadable, ""},
       {"no entry", TINY_NO_ENTRY_MODULE, "has no clap_entry symbol", ""},
       {"old version", TINY_OLD_VERSION_MODULE, "speaks CLAP 0.9.0", ""},
       {"init false", TINY_INIT_FALSE_MODULE, "init of", "init\n"},
       {"no factory", TINY_NO_FACTORY_MODULE, "offers no plug-in factory", "init\ndeinit\n"},
       // Immediate binding: the missing symbol fails the load itself.
-      {"missing symbol", TINY_MISSING_SYMBOL_MODULE, "tiny_symbol_nobody_defines", ""},
+      {"missing symbol", TINY_MISSING_SYMBOL_MODULE, kMissingSymbol, ""},
       {"empty path", "", "not a usable path", ""},
   };
   for (const FailureCase& c : cases) {

@@ -131,9 +131,10 @@ TEST_F(PresetScannerTest, CrawlsAFolderByTheDeclaredExtensionAtEveryDepth) {
   auto scanner = open();
   ASSERT_NE(scanner, nullptr);
   const host::MetadataResult all = scanner->crawlAll();
-  EXPECT_EQ(asked, (std::vector<std::string>{root + "/a.txt", root + "/b.txt", root + "/deep/c.txt"}));
+  const auto at = [&](const char* name) { return (folder.path() / name).make_preferred().string(); };
+  EXPECT_EQ(asked, (std::vector<std::string>{at("a.txt"), at("b.txt"), at("deep/c.txt")}));
   ASSERT_EQ(all.presets.size(), 3u);
-  EXPECT_EQ(all.presets[2].location, root + "/deep/c.txt");
+  EXPECT_EQ(all.presets[2].location, at("deep/c.txt"));
   EXPECT_FALSE(all.presets[2].loadKey);
   EXPECT_TRUE(all.returned);
   EXPECT_TRUE(scanner->misuse().empty()) << joined(scanner->misuse());

@@ -27,7 +27,8 @@ using namespace clapabi;
 void trace(const char* what) {
   const char* path = std::getenv("TINY_TRACE");
   if (path == nullptr) return;
-  if (std::FILE* f = std::fopen(path, "a")) {
+  // Binary: one line feed per line on every system.
+  if (std::FILE* f = std::fopen(path, "ab")) {
     std::fputs(what, f);
     std::fputc('\n', f);
     std::fclose(f);
@@ -528,7 +529,7 @@ const void* entryFactory(const char* id) {
 #else
 #define TINY_ENTRY_NAME clap_entry
 #endif
-extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry TINY_ENTRY_NAME{
+extern "C" CLAPABI_EXPORT const clapabi::PluginEntry TINY_ENTRY_NAME{
 #ifdef TINY_OLD_VERSION
     clapabi::Version{0, 9, 0},
 #else

@@ -1,7 +1,8 @@
 // Vexa's whole editor while it shows sound, drawn as the window draws a
 // frame in which only the stage moves: the kept picture of everything else
 // with the live widgets over it must be the very picture of drawing every
-// widget in order, at each size and zoom and with the overlays open.
+// widget in order, at each size and zoom and with the overlays open; and so
+// must the next frame drawn only where it changes over the last one.
 // Skipped without a display with OpenGL 3.3.
 #include <gtest/gtest.h>
 
@@ -147,15 +148,19 @@ TEST(StillLayerPixels, TheKeptPictureWithTheLiveWidgetsOverItIsTheFrameDrawnAtOn
     setScene(view, c.scene);
     play(plugin, at);
 
-    // One frame's state, drawn both ways.
-    canvas->capture([&](vg::Context& ctx) {
-      view.prepare(ctx, c.zoom, kFrameSeconds);
+    // Every widget in order on a cleared framebuffer.
+    const auto drawAtOnce = [&](vg::Context& ctx) {
       glViewport(0, 0, w, h);
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
       ctx.beginFrame(c.width, c.height, c.zoom);
       view.draw(ctx, kFrameSeconds);
       ctx.endFrame();
+    };
+    // One frame's state, drawn both ways.
+    canvas->capture([&](vg::Context& ctx) {
+      view.prepare(ctx, c.zoom, kFrameSeconds);
+      drawAtOnce(ctx);
     });
     const std::vector<std::uint8_t> atOnce = canvas->pixels();
 
@@ -170,6 +175,39 @@ TEST(StillLayerPixels, TheKeptPictureWithTheLiveWidgetsOverItIsTheFrameDrawnAtOn
       EXPECT_EQ(differingPixels(canvas->pixels(), atOnce), 0) << (changed ? "drawn anew" : "kept");
     }
     EXPECT_EQ(still.redraws(), 1u) << "the second frame kept the picture";
+
+    // The next frame over the one kept in the framebuffer, as the window
+    // draws it: the live layer recorded, the still picture put back only
+    // where the live layer drew in the last frame or draws in this one.
+    int lx = 0, ly = 0, lw = 0, lh = 0;
+    canvas->capture([&](vg::Context& ctx) {
+      ctx.beginFrame(c.width, c.height, c.zoom);
+      view.draw(ctx, 0, Layer::Live);
+      ASSERT_TRUE(ctx.frameBounds(lx, ly, lw, lh));
+      ctx.cancelFrame();
+    });
+    const kit::ui::PixelRect before{lx, ly, lw, lh};
+    play(plugin, at);
+    kit::ui::PixelRect area;
+    canvas->capture([&](vg::Context& ctx) {
+      view.prepare(ctx, c.zoom, kFrameSeconds);
+      ASSERT_TRUE(still.split(view, ctx, w, h, c.zoom, kFrameSeconds, false));
+      ASSERT_FALSE(still.drawnAnew());
+      ctx.beginFrame(c.width, c.height, c.zoom);
+      view.draw(ctx, kFrameSeconds, Layer::Live);
+      kit::ui::PixelRect now;
+      ASSERT_TRUE(ctx.frameBounds(now.x, now.y, now.width, now.height));
+      ASSERT_FALSE(ctx.frameSentEarly());
+      area = kit::ui::unite(before, now);
+      still.putBack(area, w, h);
+      ctx.endFrame();
+    });
+    const std::vector<std::uint8_t> overKept = canvas->pixels();
+    if (!view.helpMode() && !view.menuOpen()) {
+      EXPECT_LT(area.width * area.height, w * h) << "a part, not the whole";
+    }
+    canvas->capture(drawAtOnce);
+    EXPECT_EQ(differingPixels(overKept, canvas->pixels()), 0) << "drawn over the kept frame";
 
     // Not a trivial split: the stage is live, most of the editor is not.
     std::size_t live = 0;

@@ -36,7 +36,7 @@ class PlayingEditor : public ::testing::Test {
     constexpr std::uint32_t kFrames = 800;
     std::vector<float> in(kFrames), outLeft(kFrames), outRight(kFrames);
     for (std::uint32_t i = 0; i < kFrames; ++i, ++at)
-      in[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 440.0 * static_cast<double>(at) / 48000));
+      in[i] = static_cast<float>(level * std::sin(2 * M_PI * 440.0 * static_cast<double>(at) / 48000));
     kit::ProcessContext c;
     c.inLeft = c.inRight = in.data();
     c.outLeft = outLeft.data();
@@ -58,6 +58,22 @@ class PlayingEditor : public ::testing::Test {
   vexa::Vexa plugin{nullptr};
   std::unique_ptr<kit::ui::Window> window;
   std::uint64_t at = 0;
+  double level = 0.3;  // of the sine played
+};
+
+// The same editor opened while silence flows through the plug-in.
+class SilentEditor : public PlayingEditor {
+ protected:
+  SilentEditor() { level = 0; }
+  // Plays a block and gives the window its timer tick; the frames drawn.
+  std::uint32_t playTicks(int ticks) {
+    const std::uint32_t before = window->frameCount();
+    for (int i = 0; i < ticks; ++i) {
+      play();
+      tickAndDraw();
+    }
+    return window->frameCount() - before;
+  }
 };
 
 TEST_F(PlayingEditor, FramesInWhichOnlyTheStageMovesKeepThePictureOfTheRest) {
@@ -67,6 +83,13 @@ TEST_F(PlayingEditor, FramesInWhichOnlyTheStageMovesKeepThePictureOfTheRest) {
   EXPECT_EQ(window->frameCount(), frames + 4);
   EXPECT_TRUE(window->lastFrameLayered());
   EXPECT_EQ(window->stillFrameCount(), still);
+  // Where the native window keeps its last frame, such a frame changes only
+  // the part around the stage.
+  if (window->nativeWindow().keepsLastFrame()) {
+    const kit::ui::PixelRect area = window->lastPartialArea();
+    EXPECT_GT(area.width * area.height, 0);
+    EXPECT_LT(area.width * area.height * 2, static_cast<int>(window->widthPx() * window->heightPx()));
+  }
 }
 
 TEST_F(PlayingEditor, AValueOrAPresetNameFromTheHostDrawsTheRestAnew) {
@@ -100,6 +123,23 @@ TEST_F(PlayingEditor, AFrozenStageDrawsEverythingAtOnce) {
   playAndDraw();
   EXPECT_TRUE(window->lastFrameLayered());
   EXPECT_EQ(window->stillFrameCount(), still + 1) << "the kept picture may have missed changes";
+}
+
+TEST_F(SilentEditor, DrawsNoFrameWhileNothingChangesAndFramesResumeWithSound) {
+  playTicks(3);  // whatever the opening left to draw
+  // The rings move on with silence: the picture stays as it is.
+  EXPECT_EQ(playTicks(60), 0u);
+  EXPECT_FALSE(window->view().isAnimating());
+
+  // Sound back: frames come at the animation rate again (every tick, or
+  // every second one while frames are dear).
+  level = 0.3;
+  EXPECT_GE(playTicks(2), 1u);
+  EXPECT_GE(playTicks(6), 3u);
+
+  // Frozen, the picture holds while the sound goes on.
+  plugin.setFrozen(true);
+  EXPECT_EQ(playTicks(30), 0u);
 }
 
 }  // namespace

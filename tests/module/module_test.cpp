@@ -1,5 +1,6 @@
 // The built module as a host sees it: loaded with dlopen through clap_entry,
 // with nothing of the product linked into the test.
+#include <clapabi/param_keys.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +138,43 @@ TEST_F(ModuleTest, ValueTextBothWays) {
   };
   for (const ToValue& c : toValue)
     EXPECT_EQ(vexa->textToValue(c.id, c.text), c.value) << c.id << " '" << c.text << "'";
+}
+
+TEST_F(ModuleTest, ParameterKeysThroughTheFrameworksExtension) {
+  auto vexa = create();
+  const auto* keys = vexa->extension<clapabi::PluginParamKeys>(clapabi::kExtKitParamKeys);
+  ASSERT_NE(keys, nullptr);
+  ASSERT_NE(keys->get, nullptr);
+  const auto key = [&](clapabi::Id id, std::uint32_t capacity) -> std::optional<std::string> {
+    char out[clapabi::kParamKeySize];
+    std::memset(out, 'x', sizeof out);
+    if (!keys->get(vexa->plugin(), id, out, capacity)) return std::nullopt;
+    return std::string(out);
+  };
+  std::vector<std::string> expected{"width", "delta", "hq"};
+  for (int band = 1; band <= 3; ++band)
+    for (const char* part : {"on", "low", "high", "amount", "character", "tone", "punch"})
+      expected.push_back("band" + std::to_string(band) + "_" + part);
+  expected.push_back("mix");
+  for (const clapabi::ParamInfo& p : vexa->params())
+    EXPECT_EQ(key(p.id, clapabi::kParamKeySize), expected.at(p.id)) << p.id;
+
+  struct Edge {
+    clapabi::Id id;
+    std::uint32_t capacity;
+    std::optional<std::string> key;
+  };
+  const Edge edges[] = {
+      {4, 10, "band1_low"},           // the key and its zero exactly
+      {4, 9, std::nullopt},           // one short: refused, never cut
+      {4, 0, std::nullopt},
+      {25, clapabi::kParamKeySize, std::nullopt},  // no such parameter
+      {clapabi::kInvalidId, clapabi::kParamKeySize, std::nullopt},
+  };
+  for (const Edge& e : edges) EXPECT_EQ(key(e.id, e.capacity), e.key) << e.id << " " << e.capacity;
+  char out[4];
+  EXPECT_FALSE(keys->get(vexa->plugin(), 4, nullptr, sizeof out));
+  EXPECT_FALSE(keys->get(nullptr, 4, out, sizeof out));
 }
 
 TEST_F(ModuleTest, PortsAndExtensions) {
@@ -296,11 +334,18 @@ TEST_F(ModuleTest, ActivationCyclesKeepWorking) {
 #if KIT_MODULE_HAS_EDITOR
 TEST_F(ModuleTest, OffersAnEmbeddedEditorOnThePlatformsWindowSystem) {
   auto vexa = create();
-  EXPECT_TRUE(vexa->guiIsApiSupported("x11", false));
-  EXPECT_FALSE(vexa->guiIsApiSupported("x11", true));
-  EXPECT_FALSE(vexa->guiIsApiSupported("win32", false));
+#if defined(_WIN32)
+  const char* own = "win32";
+  const char* other = "x11";
+#else
+  const char* own = "x11";
+  const char* other = "win32";
+#endif
+  EXPECT_TRUE(vexa->guiIsApiSupported(own, false));
+  EXPECT_FALSE(vexa->guiIsApiSupported(own, true));
+  EXPECT_FALSE(vexa->guiIsApiSupported(other, false));
   EXPECT_FALSE(vexa->guiIsApiSupported("wayland", false));
-  EXPECT_EQ(vexa->guiPreferredApi(), std::make_optional(std::make_pair(std::string("x11"), false)));
+  EXPECT_EQ(vexa->guiPreferredApi(), std::make_optional(std::make_pair(std::string(own), false)));
   EXPECT_TRUE(vexa->guiCanResize());
   EXPECT_FALSE(vexa->guiSetScale(2)) << "the editor keeps its own zoom";
   EXPECT_FALSE(vexa->guiSize()) << "no size without an editor";

@@ -202,6 +202,9 @@ TEST_F(PresetDiscovery, WhatIsNoListedPresetFileIsPassedOverWithoutAnError) {
 
 TEST_F(PresetDiscovery, AnUnreadablePresetFileIsAnError) {
   if (test_support::runningAsRoot()) GTEST_SKIP() << "root reads every file";
+#if defined(_WIN32)
+  GTEST_SKIP() << "Wine keeps no permission bits: the owner reads every file";
+#endif
   fs::permissions(folder() / "Mine.txt", fs::perms::none);
   auto scanner = scan();
   ASSERT_NE(scanner, nullptr);

@@ -48,6 +48,12 @@ const Setting kSettings[] = {
 };
 
 TEST(Realtime, ProcessAndFlushNeitherAllocateNorLock) {
+#if defined(_WIN32)
+  // The probe wraps what the test program links; a DLL brings its own
+  // runtime and allocates inside it. engine_realtime_test shows the
+  // engine's process on Windows, linked in.
+  GTEST_SKIP() << "a DLL's allocations happen in its own runtime, out of the probe's sight";
+#endif
   ASSERT_TRUE(probe::allocationsObservable());
   const test_support::NoPresetFolder noPresets;
   std::string error;

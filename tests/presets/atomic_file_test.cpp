@@ -1,13 +1,18 @@
 #include "kit/presets/atomic_file.h"
+#include "kit/presets/file_read.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <thread>
 
+#include "kit/presets/file_read.h"
 #include "tests/support/files.h"
 #include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
@@ -36,6 +41,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesWholeFilesLeavingNothingElse) {
   }
 }
 
+#if !defined(_WIN32)
 // Lowers the largest file this process may write, so that a write fails
 // half-way even for root; the signal such a write raises is ignored.
 class FileSizeLimit {
@@ -56,6 +62,7 @@ class FileSizeLimit {
   rlimit old_{};
   void (*previous_)(int) = nullptr;
 };
+#endif
 
 struct FailureCase {
   const char* name;
@@ -102,8 +109,11 @@ TEST_P(FailedWrite, KeepsTheOldFileAndLeavesNoTemporary) {
   std::optional<test_support::PermissionsBind> binding;
   if (c.permissionsMustBind) {
     binding.emplace();
-    if (!binding->ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+    if (!binding->ok()) GTEST_SKIP() << test_support::PermissionsBind::refusal();
   }
+#if defined(_WIN32)
+  if (c.limitFileSize) GTEST_SKIP() << "Windows has no file-size limit to make a write fail half-way";
+#endif
   TempFolder folder;
   const fs::path target = c.prepare(folder.path());
   const std::set<std::string> before = folderNames(folder.path());
@@ -112,8 +122,10 @@ TEST_P(FailedWrite, KeepsTheOldFileAndLeavesNoTemporary) {
   const std::string text(c.textSize, 'x');
   bool written = true;
   if (c.limitFileSize) {
+#if !defined(_WIN32)
     FileSizeLimit limit(4096);
     written = writeFileAtomically(target, text);
+#endif
   } else {
     written = writeFileAtomically(target, text);
   }
@@ -149,8 +161,15 @@ TEST(WriteFileAtomically, ConcurrentWritersNeverShowAPartialFile) {
   int torn = 0;
   std::thread reader([&] {
     while (!done) {
-      auto seen = fileBytes(target);
-      if (!seen || (*seen != a && *seen != b)) ++torn;
+      // The store's own reader, as another instance reads the file.
+      const FileContent seen = readWholeFile(target);
+      if (!seen.read() || (seen.bytes != a && seen.bytes != b)) ++torn;
+#if defined(_WIN32)
+      // Windows replaces no file that is open, even for a reader that shares
+      // its deletion: a reader that never pauses would hold the writers off
+      // for good, as no real reader of a preset does.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
     }
   });
   first.join();

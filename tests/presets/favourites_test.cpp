@@ -1,12 +1,15 @@
 #include "kit/presets/favourites_file.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/presets/file_lock.h"
@@ -121,6 +124,15 @@ TEST_F(FavouritesTest, TwoStoresKeepEachOthersMarks) {
   EXPECT_EQ(PresetStore(folder_).favourites(), second.favourites());
 }
 
+// Every name is marked, and each even one unmarked again right after the
+// next is marked.
+void markAndUnmark(PresetStore& store, const std::string& tag, int marks) {
+  for (int i = 0; i < marks; ++i) {
+    store.setFavourite(tag + std::to_string(i), true);
+    if (i % 2 == 1) store.setFavourite(tag + std::to_string(i - 1), false);
+  }
+}
+
 // Two processes (two hosts, or a host and its plug-in scanner) mark and
 // unmark names of their own as fast as they can, starting together: every
 // change of both is in the file at the end.
@@ -128,6 +140,20 @@ TEST_F(FavouritesTest, TwoProcessesMarkingAtOnceLoseNothing) {
   writeList("shared\n");
   constexpr int kMarks = 60;
   const std::string tags[] = {"first ", "second "};
+#if defined(_WIN32)
+  // Without fork, two stores on two threads: each opens the lock file on
+  // a handle of its own, and LockFileEx keeps two handles apart exactly as
+  // it keeps two processes apart.
+  {
+    std::vector<std::thread> markers;
+    for (const std::string& tag : tags)
+      markers.emplace_back([&, tag] {
+        PresetStore store(folder_);
+        markAndUnmark(store, tag, kMarks);
+      });
+    for (std::thread& marker : markers) marker.join();
+  }
+#else
   int start[2];
   ASSERT_EQ(::pipe(start), 0);
   std::vector<pid_t> children;
@@ -139,12 +165,7 @@ TEST_F(FavouritesTest, TwoProcessesMarkingAtOnceLoseNothing) {
       char go;
       const bool started = ::read(start[0], &go, 1) == 0;  // the parent closed the pipe
       PresetStore store(folder_);
-      // Every name is marked, and each even one unmarked again right after
-      // the next is marked.
-      for (int i = 0; i < kMarks; ++i) {
-        store.setFavourite(tag + std::to_string(i), true);
-        if (i % 2 == 1) store.setFavourite(tag + std::to_string(i - 1), false);
-      }
+      markAndUnmark(store, tag, kMarks);
       ::_exit(started ? 0 : 1);
     }
     children.push_back(child);
@@ -156,6 +177,7 @@ TEST_F(FavouritesTest, TwoProcessesMarkingAtOnceLoseNothing) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+#endif
 
   Names expected{"shared"};
   for (const std::string& tag : tags)
@@ -211,7 +233,7 @@ TEST_F(FavouritesTest, UnwritableListChangesTheMarkInMemoryOnly) {
 
 TEST_F(FavouritesTest, ReadOnlyFolderKeepsTheOldList) {
   test_support::PermissionsBind binding;
-  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+  if (!binding.ok()) GTEST_SKIP() << test_support::PermissionsBind::refusal();
   writeList("old\n");
   PresetStore store(folder_);
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -237,12 +259,16 @@ TEST_F(FavouritesTest, MissingOrUnreadableListAtCreationMeansNoMarks) {
   PresetStore folderInstead(folder_);
   EXPECT_TRUE(folderInstead.favourites().empty());
   fs::remove(listPath());
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps no pipes in folders";
+#else
   ASSERT_EQ(::mkfifo(listPath().c_str(), 0600), 0);  // must not wait for a writer
   PresetStore pipeInstead(folder_);
   EXPECT_TRUE(pipeInstead.favourites().empty());
   pipeInstead.setFavourite("kept in memory", true);
   EXPECT_TRUE(pipeInstead.isFavourite("kept in memory"));
   EXPECT_EQ(fs::status(listPath()).type(), fs::file_type::fifo);
+#endif
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "kit/presets/file_lock.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <optional>
@@ -43,8 +45,13 @@ TEST(FileLock, OneHolderAtATimeAndTheWaitIsBounded) {
 TEST(FileLock, WhatIsNoRegularFileCannotBeLocked) {
   TempFolder folder;
   fs::create_directories(folder / "a folder");
+#if defined(_WIN32)
+  // Windows keeps no pipes in folders; a device's name opens the device.
+  for (const char* name : {"a folder", "NUL", "missing/inside"}) {
+#else
   ASSERT_EQ(::mkfifo((folder / "a pipe").c_str(), 0600), 0);  // must not wait for a writer
   for (const char* name : {"a folder", "a pipe", "missing/inside"}) {
+#endif
     SCOPED_TRACE(name);
     EXPECT_FALSE(FileLock::acquire(folder / name, milliseconds{0}));
   }

@@ -43,8 +43,14 @@ class PresetFolderTest : public ::testing::Test {
     set("APPDATA", placed(c.appData, root));
     set("XDG_DATA_HOME", placed(c.dataHome, root));
     set("HOME", placed(c.home, root));
+#if defined(_WIN32)
+    // GetTempPathW reads TMP, then TEMP, then USERPROFILE.
+    set("TMP", placed(c.temporary, root));
+    for (const char* other : {"TEMP", "USERPROFILE", "TMPDIR"}) set(other, std::nullopt);
+#else
     set("TMPDIR", placed(c.temporary, root));
     for (const char* other : {"TMP", "TEMP", "TEMPDIR"}) set(other, std::nullopt);
+#endif
   }
   void set(const char* name, std::optional<std::string> value) {
     variables_.push_back(std::make_unique<ScopedEnv>(name, std::move(value)));
@@ -80,6 +86,12 @@ TEST_F(PresetFolderTest, FollowsTheEnvironmentInOrder) {
   };
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.what);
+#if defined(_WIN32)
+    // Windows has no XDG or HOME folders to consult, always a temporary
+    // folder, and its C library removes a variable set to an empty value.
+    const bool posixOnly = c.dataHome || c.home || c.expected.empty() || (c.kitPresets && c.kitPresets->empty());
+    if (posixOnly) continue;
+#endif
     variables_.clear();
     setEnvironment(c);
     EXPECT_EQ(resolvePresetFolder(c.brand, kPluginId),
@@ -106,6 +118,9 @@ TEST_F(PresetFolderTest, StoreWorksInTheResolvedFolderAndReadsItsFavourites) {
 // With no folder the store still works, lists nothing, saves nothing and
 // above all writes nothing into the host's current folder.
 TEST_F(PresetFolderTest, NoFolderMakesEverySaveFail) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows always has a temporary folder (GetTempPathW falls back to the system's)";
+#endif
   setEnvironment({"", "Velmo", {}, {}, {}, {}, "@/no-such-folder", ""});
   const fs::path previous = fs::current_path();
   fs::current_path(folder_.path());

@@ -93,5 +93,44 @@ TEST(UserPresetNameFromFileName, TakesExactlyTheTxtFiles) {
   }
 }
 
+TEST(WindowsDeviceName, IsFoundInAnyCaseWithOrWithoutAnExtension) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"CON", true},      {"con", true},        {"Prn", true},         {"aux.txt", true},
+      {"NUL.tar.gz", true}, {"COM1", true},     {"com9.x", true},      {"LPT5", true},
+      {"nul .txt", true}, {"CONIN$", true},     {"conout$", true},     {"COM0", false},
+      {"COM10", false},   {"LPT", false},       {"CONSOLE", false},    {"con-tour", false},
+      {"Aux Bus", false}, {"my con", false},    {"", false},           {"x.con", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isWindowsDeviceName(c.name), c.device) << c.name;
+}
+
+// Where a file of a device's name opens the device, such a preset has no
+// file: saving writes nothing, reading reads nothing (rather than waiting
+// for the console) and the names that clean to one are refused the same.
+TEST(WindowsDeviceName, IsNoPresetFileOnWindowsAndAnyOtherNameElsewhere) {
+  test_support::TempFolder folder;
+  PresetStore store(folder.path());
+  for (const char* name : {"CON", "nul", "Com3", " aux. ", "LPT1.txt"}) {
+    SCOPED_TRACE(name);
+#if defined(_WIN32)
+    EXPECT_EQ(presetFileStem(name), "");
+    EXPECT_FALSE(store.writeUserPreset(name, "kit-state 1\n"));
+    EXPECT_FALSE(store.readUserPreset(name));
+#else
+    EXPECT_EQ(presetFileStem(name), cleanPresetName(name));
+    EXPECT_TRUE(store.writeUserPreset(name, "kit-state 1\n"));
+    EXPECT_EQ(store.readUserPreset(name), "kit-state 1\n");
+#endif
+  }
+#if defined(_WIN32)
+  EXPECT_TRUE(store.userPresetNames().empty());
+#else
+  EXPECT_EQ(store.userPresetNames().size(), 5u);
+#endif
+}
+
 }  // namespace
 }  // namespace kit

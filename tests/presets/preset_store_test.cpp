@@ -1,10 +1,13 @@
 #include "kit/presets/preset_store.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 
+#include "kit/base/utf8_path.h"
 #include "tests/support/files.h"
 #include "tests/support/permissions.h"
 #include "tests/support/temp_folder.h"
@@ -82,13 +85,18 @@ TEST_F(PresetStoreTest, NameThatCleansToNothingWritesNothing) {
 TEST_F(PresetStoreTest, ListedEntriesThatDoNotRead) {
   fs::create_directories(folder_ / "Folder.txt");
   writeFile(folder_ / ".txt", kPreset);  // never listed, never read
+#if !defined(_WIN32)
   ASSERT_EQ(::mkfifo((folder_ / "Pipe.txt").c_str(), 0600), 0);  // must not block the read
+  constexpr std::size_t kListed = 2;
+#else
+  constexpr std::size_t kListed = 1;  // Windows keeps no pipes in folders
+#endif
   PresetStore store(folder_);
   for (const std::string& name : store.userPresetNames()) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(store.readUserPreset(name));
   }
-  EXPECT_EQ(store.userPresetNames().size(), 2u);
+  EXPECT_EQ(store.userPresetNames().size(), kListed);
   EXPECT_FALSE(store.readUserPreset("..."));
 }
 
@@ -98,24 +106,30 @@ TEST_F(PresetStoreTest, ListedEntriesThatDoNotRead) {
 // offered; the files themselves stay untouched.
 TEST_F(PresetStoreTest, EveryListedPresetReadsTheFileItNames) {
   struct File {
-    std::string name;  // without ".txt"
+    std::string name;  // without ".txt", UTF-8
     bool listed;
   };
-  const File files[] = {
+  std::vector<File> files = {
       {"Caf\xC3\xA9", false}, {"Caf", true},    // "Caf\xC3\xA9" would load "Caf"
       {".Dot", false},        {"Dot", true},    // ".Dot" would load "Dot"
       {" sp ", false},                          // " sp " would load the missing "sp"
       {"Warm ", false},       {"Warm. ", false}, {"Warm", true},
-      {"a:b", false},         {"ab", true},
-      {"tab\t", false},       {"..", false},
+      {"ab", true},           {"..", false},
       {"x.txt", true},        {"In side. dots", true}, {"~!@#$%^&()", true},
   };
+#if !defined(_WIN32)
+  // Windows refuses colons (they name a file's streams) and control
+  // characters in file names: no such file can be there.
+  files.push_back({"a:b", false});
+  files.push_back({"tab\t", false});
+#endif
   fs::create_directories(folder_);
   std::vector<std::string> expected;
   for (const File& f : files) {
-    writeFile(folder_ / (f.name + ".txt"), "kit-state 1\nfile=" + f.name + "\n");
+    writeFile(folder_ / kit::pathFromUtf8(f.name + ".txt"), "kit-state 1\nfile=" + f.name + "\n");
     if (f.listed) expected.push_back(f.name);
   }
+  EXPECT_TRUE(folderNames(folder_).contains("Caf\xC3\xA9.txt")) << "the UTF-8 name is kept as it is";
   std::sort(expected.begin(), expected.end());
   PresetStore store(folder_);
   EXPECT_EQ(store.userPresetNames(), expected);
@@ -132,23 +146,21 @@ TEST_F(PresetStoreTest, EveryListedPresetReadsTheFileItNames) {
               f.listed ? std::optional<std::string>(f.name) : std::nullopt)
         << "a path names what the listing shows for it";
   }
-  EXPECT_EQ(folderNames(folder_).size(), std::size(files));
+  EXPECT_EQ(folderNames(folder_).size(), files.size());
 }
 
 TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
   fs::create_directories(folder_ / "sub");
   for (const fs::path& file : {folder_ / "Bass.txt", folder_ / "sub" / "Deep.txt", root_ / "Out.txt"})
     writeFile(file, kPreset);
-  fs::create_directory_symlink(folder_, root_ / "link");
   const PresetStore store(folder_);
   struct Case {
     fs::path path;
     std::optional<std::string> name;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {folder_ / "Bass.txt", "Bass"},
       {folder_ / "sub" / ".." / "Bass.txt", "Bass"},
-      {root_ / "link" / "Bass.txt", "Bass"},
       {folder_ / "Missing.txt", std::nullopt},
       {folder_ / "Bass.TXT", std::nullopt},
       {folder_ / "sub" / "Deep.txt", std::nullopt},
@@ -157,6 +169,11 @@ TEST_F(PresetStoreTest, APathNamesAListedPresetOnlyInsideTheFolder) {
       {"Bass.txt", std::nullopt},
       {"", std::nullopt},
   };
+#if !defined(_WIN32)
+  // Wine makes no links to folders.
+  fs::create_directory_symlink(folder_, root_ / "link");
+  cases.push_back({root_ / "link" / "Bass.txt", "Bass"});
+#endif
   for (const Case& c : cases) EXPECT_EQ(store.userPresetNameOf(c.path), c.name) << c.path;
   EXPECT_EQ(PresetStore(fs::path()).userPresetNameOf(folder_ / "Bass.txt"), std::nullopt)
       << "without a folder nothing is a user preset";
@@ -173,7 +190,7 @@ TEST_F(PresetStoreTest, SaveOntoAFolderFailsAndKeepsIt) {
 
 TEST_F(PresetStoreTest, SaveIntoAReadOnlyFolderKeepsTheOldPreset) {
   test_support::PermissionsBind binding;
-  if (!binding.ok()) GTEST_SKIP() << "the permission bits cannot be made to bind";
+  if (!binding.ok()) GTEST_SKIP() << test_support::PermissionsBind::refusal();
   PresetStore store(folder_);
   ASSERT_TRUE(store.writeUserPreset("Lead", kPreset));
   fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);

@@ -8,8 +8,11 @@
 //
 // Built a few times with one switch each for the ways a module can be of no
 // use to the tool: GAIN_DELAY_INSTRUMENT (lists no audio effect) and
-// GAIN_DELAY_MONO (its ports are mono).
+// GAIN_DELAY_MONO (its ports are mono); and GAIN_DELAY_KEYS, which publishes
+// parameter keys through the framework's extension as a module on the
+// framework does.
 #include <clapabi/clapabi.h>
+#include <clapabi/param_keys.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +125,15 @@ void paramsFlush(const Plugin* p, const InputEvents* in, const OutputEvents*) {
 const PluginParams kParams{paramCount, paramInfo, paramValue, valueToText, textToValue,
                            paramsFlush};
 
+bool paramKey(const Plugin*, Id id, char* out, std::uint32_t capacity) {
+  const char* key = id == kGainId ? "gain" : id == kDelayId ? "delay" : nullptr;
+  if (key == nullptr || out == nullptr || std::strlen(key) >= capacity) return false;
+  std::snprintf(out, capacity, "%s", key);
+  return true;
+}
+
+const PluginParamKeys kParamKeys{paramKey};
+
 // ---- audio ports, latency, state ---------------------------------------------
 
 std::uint32_t portCount(const Plugin*, bool) { return 1; }
@@ -216,6 +228,9 @@ const void* extension(const Plugin*, const char* id) {
   if (name == kExtAudioPorts) return &kPorts;
   if (name == kExtLatency) return &kLatency;
   if (name == kExtState) return &kState;
+#ifdef GAIN_DELAY_KEYS
+  if (name == kExtKitParamKeys) return &kParamKeys;
+#endif
   return nullptr;
 }
 
@@ -247,5 +262,5 @@ const void* entryFactory(const char* id) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry clap_entry{
+extern "C" CLAPABI_EXPORT const clapabi::PluginEntry clap_entry{
     clapabi::kVersion, entryInit, entryDeinit, entryFactory};

@@ -10,7 +10,7 @@
 
 #include "tests/render/case_name.h"
 #include "tests/render/render_harness.h"
-#include "tools/render/demo_music.h"
+#include "tools/demo/demo_music.h"
 #include "tools/render/demo_setting.h"
 #include "vexa/tables/factory_presets.h"
 
@@ -43,13 +43,13 @@ TEST(RenderDemo, WritesTheDryMusicWhatTheModuleMakesOfItAndWhatItAdds) {
 
   // The module plays causally, so its first seconds alone show what the
   // files must begin with; that keeps the test quick under the sanitizers.
-  const Signal music = render::demoMusic();
+  const Signal music = demo::music();
   const auto play = [&](bool delta) {
     DirectPlugin direct(vexaModulePath(), "io.vmo.vexa");
     EXPECT_TRUE(direct.loadState(factoryPresetText(render::kDemoPreset)));
     direct.set(vexaParam(render::demoAmount().param), 100.0);
     if (delta) direct.set(vexaParam("delta"), 1.0);
-    return direct.run(slice(music, 0, 3 * 48000), {}, render::kDemoSampleRate, 512, true);
+    return direct.run(slice(music, 0, 3 * 48000), {}, demo::kSampleRate, 512, true);
   };
   const Signal processed = play(false);
   const Signal added = play(true);
@@ -86,15 +86,15 @@ TEST(RenderDemo, SummarySaysHowFarBelowTheMusicTheAudibleAddedPartSits) {
 // The music is the same on every run, and really is music: it is loud
 // where it should be, in both channels, from its first bar to its last.
 TEST(RenderDemo, MusicIsTheSameOnEveryRunAndFillsEightSeconds) {
-  const Signal music = render::demoMusic();
-  EXPECT_EQ(music, render::demoMusic());
+  const Signal music = demo::music();
+  EXPECT_EQ(music, demo::music());
   ASSERT_EQ(music.size(), 2u);
   ASSERT_EQ(music[0].size(), 8u * 48000u);
   EXPECT_NE(music[0], music[1]);
   float peak = 0.0f;
   for (const auto& channel : music)
     for (float x : channel) peak = std::max(peak, std::fabs(x));
-  EXPECT_FLOAT_EQ(peak, render::kDemoPeak);
+  EXPECT_FLOAT_EQ(peak, demo::kPeak);
   for (std::size_t second = 0; second < 8; ++second) {
     double sum = 0.0;
     for (std::size_t i = second * 48000; i < (second + 1) * 48000; ++i) sum += music[0][i] * music[0][i];
@@ -113,7 +113,7 @@ TEST(RenderDemo, TakesOtherSettingsAndBits) {
   DirectPlugin direct(vexaModulePath(), "io.vmo.vexa");
   ASSERT_TRUE(direct.loadState(factoryPresetText("Air")));
   const Signal processed =
-      direct.run(slice(render::demoMusic(), 0, 48000), {}, render::kDemoSampleRate, 512, true);
+      direct.run(slice(demo::music(), 0, 48000), {}, demo::kSampleRate, 512, true);
   EXPECT_LE(largestDifference(file.channels, processed), 1.0 / 32768.0);
 }
 

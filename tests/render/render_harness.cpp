@@ -30,6 +30,7 @@ std::string vexaModulePath() { return VEXA_RENDER_VEXA_MODULE; }
 std::string gainDelayModulePath() { return VEXA_RENDER_GAIN_DELAY_MODULE; }
 std::string instrumentModulePath() { return VEXA_RENDER_INSTRUMENT_MODULE; }
 std::string monoModulePath() { return VEXA_RENDER_MONO_MODULE; }
+std::string keysModulePath() { return VEXA_RENDER_KEYS_MODULE; }
 
 // ---- folders and files ------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <clapabi/clapabi.h>
+#include <clapabi/presets.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,7 @@ std::string vexaModulePath();
 std::string gainDelayModulePath();
 std::string instrumentModulePath();  // the test module listing no audio effect
 std::string monoModulePath();        // the test module with mono ports
+std::string keysModulePath();        // the test module publishing parameter keys
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the test ends. Each holds a "presets" folder that every run of
@@ -129,6 +131,10 @@ class DirectPlugin {
 
   host::Instance& instance() { return *instance_; }
   bool loadState(const std::string& text) { return instance_->loadState(text); }
+  // A factory preset by its name, as a host's preset browser loads it.
+  bool loadFactoryPreset(const std::string& name) {
+    return instance_->loadPresetFrom(clapabi::kPresetLocationPlugin, nullptr, name.c_str());
+  }
   void set(clapabi::Id id, double value);
   std::optional<double> textToValue(clapabi::Id id, const std::string& text) const {
     return instance_->textToValue(id, text);

@@ -1,11 +1,14 @@
 // The tool's own pure parts: close-name suggestions and the progress line.
 #include <gtest/gtest.h>
 
-#include "tools/render/closest_names.h"
 #include "tools/render/progress.h"
+#include "tools/session/closest_names.h"
 
 namespace render {
 namespace {
+
+using session::closestHint;
+using session::closestNames;
 
 struct ClosestCase {
   std::string wanted;

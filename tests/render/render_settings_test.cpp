@@ -51,7 +51,8 @@ TEST(RenderSettings, SavedStateIsWhatTheModuleSavesForTheSameSettings) {
                                        "band2_on=on", "--hq", "--save-state", "saved.txt"});
   ASSERT_EQ(run.status, 0) << run.err;
   DirectPlugin direct(vexaModulePath(), "io.vmo.vexa");
-  ASSERT_TRUE(direct.loadState(factoryPresetText("Glass")));
+  // The tool loads presets as a host's browser does, so the state names it.
+  ASSERT_TRUE(direct.loadFactoryPreset("Glass"));
   direct.set(vexa::kWidth, 75.0);
   direct.set(vexa::bandParam(1, vexa::kBandOn), 1.0);
   direct.set(vexa::kHq, 1.0);
@@ -145,6 +146,30 @@ TEST(RenderListing, PresetsAreFactoryInOrderThenUserByName) {
   EXPECT_EQ(cells(run.out), expected);
 }
 
+// The presets are what the module's provider reports, and --preset loads a
+// user preset through the plug-in's preset load: a file that holds no
+// preset text is neither listed nor loaded, and the loaded preset is named.
+TEST(RenderListing, PresetsAreWhatTheModulesProviderReports) {
+  TempFolder folder;
+  writePreset(folder, "io.vmo.vexa", "Mine", "kit-state 1\nwidth=42\n");
+  writePreset(folder, "io.vmo.vexa", "Broken", "not a preset\n");
+  const ToolRun listed = runTool(folder, {"--list-presets"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const Rows rows = cells(listed.out);
+  EXPECT_EQ(rows.back(), (std::vector<std::string>{"Mine", "User"}));
+  EXPECT_EQ(rows.size(), vexa::factoryPresets().size() + 2);
+
+  const ToolRun loaded = runTool(folder, {"--preset", "Mine", "--save-state", "saved.txt"});
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  const std::string saved = fileBytes(folder / "saved.txt").value_or("");
+  EXPECT_NE(saved.find("\nwidth=42\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\ntext.kit.preset=Mine\n"), std::string::npos) << saved;
+
+  const ToolRun broken = runTool(folder, {"--preset", "Broken", "--list-params"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("unknown preset \"Broken\""), std::string::npos) << broken.err;
+}
+
 struct NearMissCase {
   std::string typed;
   std::string closest;
@@ -208,6 +233,29 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherCase{"State", {"--state", "state.txt"}, "-3.00 dB"},
                       OtherCase{"UserPreset", {"--preset", "Quiet"}, "-20.00 dB"}),
     CaseName());
+
+// A module that publishes parameter keys is addressed by them, whoever made
+// it: the tool takes the keys from the module, not from a table of its own.
+TEST(RenderOtherModule, KeysTheModulePublishesNameItsParameters) {
+  TempFolder folder;
+  const ToolRun run =
+      runTool(folder, {"--module", keysModulePath(), "--set", "gain=-6", "--list-params"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Rows rows = cells(run.out);
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  EXPECT_EQ(rows[0][0], "key");
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"gain", "Gain", "-24.00 dB .. +24.00 dB",
+                                               "+0.00 dB", "-6.00 dB"}));
+  EXPECT_EQ(rows[2][0], "delay");
+
+  // Keys only: the name and the id are not keys.
+  for (const char* typed : {"Gain=-6", "7=-6"}) {
+    const ToolRun refused =
+        runTool(folder, {"--module", keysModulePath(), "--set", typed, "--list-params"});
+    EXPECT_EQ(refused.status, 1) << typed;
+    EXPECT_NE(refused.err.find("unknown parameter key"), std::string::npos) << refused.err;
+  }
+}
 
 TEST(RenderOtherModule, OffersOnlyItsOwnUserPresetsAndNoVexaKeys) {
   TempFolder folder;

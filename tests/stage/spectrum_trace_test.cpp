@@ -115,9 +115,38 @@ TEST_F(AfterASine, HeldPeaksFall36DbPerSecondOfFrameTimeThenStopAnimating) {
   }
   EXPECT_FALSE(trace.animating()) << "every column is down and the ring stands still";
   writeSilence(*ring, 800);
-  EXPECT_TRUE(trace.animating()) << "the ring moved";
+  EXPECT_FALSE(trace.animating()) << "silence moving on through the ring shows nothing new";
   trace.update(kFrame);
   EXPECT_FALSE(trace.animating());
+}
+
+TEST(SpectrumTrace, ARestingTraceWakesOnlyForSoundThatWouldShow) {
+  struct Case {
+    const char* what;
+    void (*write)(SignalRing&);
+    bool wakes;
+  };
+  const Case cases[] = {
+      {"silence", [](SignalRing& r) { writeSilence(r, 800); }, false},
+      {"noise far below the floor", [](SignalRing& r) { writeNoise(r, 2048, 1e-6f, 5); }, false},
+      {"noise above the floor", [](SignalRing& r) { writeNoise(r, 2048, 0.01f, 5); }, true},
+      {"a sine", [](SignalRing& r) { writeSine(r, 1000, 800, 0.5); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ring = makeRing(48000);
+    writeSilence(*ring, 48000);
+    SpectrumTrace trace = makeTrace(*ring);
+    trace.update(kFrame);
+    ASSERT_FALSE(trace.animating());
+    c.write(*ring);
+    EXPECT_EQ(trace.animating(), c.wakes);
+    EXPECT_EQ(trace.animating(), c.wakes) << "asked again for the same window";
+    // The frame that follows shows what the look ahead saw.
+    trace.update(kFrame);
+    const float top = *std::max_element(trace.points().begin(), trace.points().end());
+    EXPECT_EQ(top > -84, c.wakes);
+  }
 }
 
 TEST(SpectrumTrace, NarrowColumnsInterpolateAndWideOnesTakeTheirLoudestBin) {

@@ -34,6 +34,7 @@ struct PaintTrace final : kit::ui::Trace {
   bool animating() const override { return moving; }
   void draw(vg::Context& c, Rect area, float) override { paint(c, area, live); }
   void drawTrail(vg::Context& c, Rect area, float) override { paint(c, area, trail); }
+  bool drawsTrails() const override { return leavesTrails; }
   static void paint(vg::Context& c, Rect area, std::optional<vg::Color> colour) {
     if (!colour) return;
     c.beginPath();
@@ -43,6 +44,7 @@ struct PaintTrace final : kit::ui::Trace {
   }
   int updates = 0;
   bool moving = false;
+  bool leavesTrails = true;
   std::optional<vg::Color> live, trail;
 };
 
@@ -114,15 +116,21 @@ TEST_F(StagePixels, SmallFadesAreGatheredUntilTheyReachSixPercent) {
 TEST_F(StagePixels, TheStageKeepsAnimatingUntilItsTrailsHaveFaded) {
   struct Case {
     float trails;
+    bool leavesTrails;
     double seconds;
   };
-  for (const Case c : {Case{0.7f, 5.6}, Case{0.2f, 1.6}, Case{0.0f, 0}}) {
-    SCOPED_TRACE(c.trails);
+  // Traces that leave nothing in a trails image that never held anything
+  // leave nothing to fade: the stage rests as soon as they do, whatever the
+  // Trails setting. (First: the stages that follow reuse the view's image.)
+  for (const Case c : {Case{0.7f, false, 0}, Case{0.7f, true, 5.6}, Case{0.2f, true, 1.6},
+                       Case{0.0f, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.trails << (c.leavesTrails ? " with trails" : " without"));
     plugin.setTrails(c.trails);
     surface.view().relayout(kWidth, kHeight);
     Stage& s = makeStage();
     EXPECT_FALSE(s.animating());
     auto& trace = s.emplaceTrace<PaintTrace>();
+    trace.leavesTrails = c.leavesTrails;
     trace.moving = true;
     EXPECT_TRUE(s.animating());
     s.prepare(surface.ctx(), 1, 0.1);

@@ -1,6 +1,8 @@
 #include "tests/support/files.h"
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -27,11 +29,21 @@ std::set<std::string> folderNames(const fs::path& folder) {
   std::error_code error;
   for (auto it = fs::directory_iterator(folder, error);
        !error && it != fs::directory_iterator(); it.increment(error)) {
+#if defined(_WIN32)
+    const std::u8string name = it->path().filename().u8string();
+    names.insert(std::string(name.begin(), name.end()));
+#else
     names.insert(it->path().filename().string());
+#endif
   }
   return names;
 }
 
+#if defined(_WIN32)
+// Windows has no root; an administrator's writes obey the folders' rights.
+bool runningAsRoot() { return false; }
+#else
 bool runningAsRoot() { return ::geteuid() == 0; }
+#endif
 
 }  // namespace test_support

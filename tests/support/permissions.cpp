@@ -35,6 +35,8 @@ PermissionsBind::PermissionsBind() {
   changed_ = ok_ = setCapabilities(data);
 }
 
+const char* PermissionsBind::refusal() { return "the permission bits cannot be made to bind"; }
+
 PermissionsBind::~PermissionsBind() {
   if (!changed_) return;
   __user_cap_data_struct data[2]{};

@@ -18,6 +18,8 @@ class PermissionsBind {
   PermissionsBind& operator=(const PermissionsBind&) = delete;
 
   bool ok() const { return ok_; }
+  // Why ok() is false, for the skip message of a test that needs it.
+  static const char* refusal();
 
  private:
   bool ok_ = false;

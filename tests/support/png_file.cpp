@@ -4,6 +4,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace test_support {
 
 std::uint32_t PngImage::at(int x, int y) const {
@@ -16,7 +20,13 @@ std::uint32_t PngImage::at(int x, int y) const {
 PngImage loadPng(const std::filesystem::path& file) {
   PngImage image;
   int channels = 0;
-  unsigned char* data = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
+  // Read through the path itself: on Windows its name is UTF-16.
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return {};
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &image.width, &image.height,
+                                              &channels, 4);
   if (data == nullptr) return {};
   const std::size_t size = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
   image.rgba.assign(data, data + size);

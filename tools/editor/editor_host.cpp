@@ -11,20 +11,20 @@
 #include <thread>
 
 #include "platform/window/window.h"
+#include "tools/demo/demo_music.h"
 #include "tools/editor/demo_player.h"
 #include "tools/editor/screen_driver.h"
-#include "tools/render/demo_music.h"
-#include "tools/render/plugin_session.h"
-#include "tools/render/render_error.h"
-#include "tools/render/settings.h"
+#include "tools/session/plugin_session.h"
+#include "tools/session/settings.h"
+#include "tools/session/tool_error.h"
 
 namespace editor_tool {
 namespace {
 
-using render::RenderError;
+using session::ToolError;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kSampleRate = render::kDemoSampleRate;
+constexpr double kSampleRate = demo::kSampleRate;
 constexpr auto kTimerPeriod = std::chrono::milliseconds(16);
 // Ticks between two scripted steps, so the editor has drawn the last one.
 constexpr int kStepTicks = 12;
@@ -47,7 +47,7 @@ class HostWindow {
     if (const auto minimum = plugin.guiAdjustSize(1, 1))
       window_->setMinimumSize(minimum->first, minimum->second);
     window_->setEventHandler([this](const native::Event& e) { onEvent(e); });
-    if (!window_->realise()) throw RenderError("cannot open a window (is DISPLAY set?)");
+    if (!window_->realise()) throw ToolError("cannot open a window (is DISPLAY set?)");
   }
   ~HostWindow() { window_->setEventHandler({}); }
 
@@ -95,7 +95,7 @@ class Script {
   explicit Script(const Options& options) : options_(options) {
     if (options.screenshot) {
       driver_ = ScreenDriver::open();
-      if (!driver_) throw RenderError("screenshots need a display with the XTest extension");
+      if (!driver_) throw ToolError("screenshots need a display with the XTest extension");
     }
   }
   bool active() const { return options_.screenshot.has_value(); }
@@ -112,7 +112,7 @@ class Script {
       return false;
     }
     if (!driver_->capture(window, *options_.screenshot))
-      throw RenderError("cannot write the screenshot '" + *options_.screenshot + "'");
+      throw ToolError("cannot write the screenshot '" + *options_.screenshot + "'");
     return true;
   }
 
@@ -151,39 +151,41 @@ std::string withZoom(const std::string& state, double zoom) {
 }
 
 void runEditor(const Options& options) {
-  render::PluginSession session(options.module ? *options.module : render::defaultModulePath());
-  render::applySettings(session, {options.preset, options.stateFile, {}});
+  session::PluginSession session(options.module ? *options.module : session::defaultModulePath(),
+                                 "vexa-editor");
+  session::applySettings(session, {options.preset, options.stateFile, {}});
   host::Instance& plugin = session.instance();
-  // A preset's state text does not name the preset; the plug-in shows the
-  // name it would have saved had the user picked the preset in the editor.
-  if (options.zoom || options.preset) {
+  // The preset went in through preset load, which names it as the editor's
+  // preset bar would; the zoom is a setting of the saved state.
+  if (options.zoom) {
     std::optional<std::string> state = plugin.saveState();
-    if (state && options.preset) *state = withSetting(*state, "text.kit.preset", *options.preset);
-    if (state && options.zoom) *state = withZoom(*state, *options.zoom);
-    if (!state || !plugin.loadState(*state)) throw RenderError("the plug-in did not take the settings");
+    if (state) *state = withZoom(*state, *options.zoom);
+    if (!state || !plugin.loadState(*state))
+      throw ToolError("the plug-in did not take the settings");
   }
-  if (!plugin.activate(kSampleRate, 1, DemoPlayer::kBlock)) throw RenderError("the plug-in did not activate");
+  if (!plugin.activate(kSampleRate, 1, DemoPlayer::kBlock))
+    throw ToolError("the plug-in did not activate");
   // Declared before the editor so that the editor closes first, inside a
   // window that still exists.
   std::unique_ptr<HostWindow> top;
   if (!plugin.guiIsApiSupported("x11", false) || !plugin.guiCreate("x11", false))
-    throw RenderError("the plug-in offers no editor embedded in an X11 window");
+    throw ToolError("the plug-in offers no editor embedded in an X11 window");
   OpenGui gui{plugin};
   const auto size = plugin.guiSize();
-  if (!size) throw RenderError("the editor reports no size");
+  if (!size) throw ToolError("the editor reports no size");
 
   top = std::make_unique<HostWindow>(plugin, session.pluginName(), size->first, size->second);
   Script script(options);
   clapabi::Window parent{};
   parent.api = "x11";
   parent.x11 = top->window().nativeHandle();
-  if (!plugin.guiSetParent(parent)) throw RenderError("the editor did not open in the window");
+  if (!plugin.guiSetParent(parent)) throw ToolError("the editor did not open in the window");
   top->window().show();
   plugin.guiShow();
 
   // The demo loops its eight seconds; --silent plays one second of silence.
   host::Signal signal = options.silent ? host::Signal(2, std::vector<float>(48000, 0.0f))
-                                       : render::demoMusic(render::kDemoSampleRate);
+                                       : demo::music(demo::kSampleRate);
   auto player = std::make_unique<DemoPlayer>(plugin, std::move(signal), kSampleRate);
 
   host::Host& host = session.host();

@@ -11,7 +11,7 @@
 namespace editor_tool {
 
 // Runs until the window is closed (or the screenshot is written). Throws
-// render::RenderError for a module, preset or state that cannot be used and
+// session::ToolError for a module, preset or state that cannot be used and
 // for an editor that does not open.
 void runEditor(const Options& options);
 

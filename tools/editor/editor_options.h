@@ -2,17 +2,14 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/session/tool_error.h"
+
 namespace editor_tool {
 
-// A wrong command line: main prints it with a hint to --help and exits 2.
-class UsageError : public std::runtime_error {
- public:
-  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
+using session::UsageError;
 
 // One scripted input for screenshots, in editor pixels.
 struct ScriptStep {

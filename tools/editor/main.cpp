@@ -7,7 +7,7 @@
 
 #include "tools/editor/editor_host.h"
 #include "tools/editor/editor_options.h"
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 int main(int argc, char** argv) {
   try {
@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
     }
     editor_tool::runEditor(options);
     return 0;
-  } catch (const editor_tool::UsageError& e) {
+  } catch (const session::UsageError& e) {
     std::fprintf(stderr, "vexa-editor: %s\nTry 'vexa-editor --help'.\n", e.what());
     return 2;
-  } catch (const render::RenderError& e) {
+  } catch (const session::ToolError& e) {
     std::fprintf(stderr, "vexa-editor: %s\n", e.what());
     return 1;
   } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 // One frame showing every shared drawing helper of the editor in use:
-// buttons, wells, lamps, capital labels, glow strokes, the product mark,
+// buttons, wells, lamps, capital labels, glow strokes, a mark,
 // text in every font role and a panel of wrapped text. The drawing gallery
 // tool writes it as a picture; benchmarks draw it to measure a frame.
 #pragma once

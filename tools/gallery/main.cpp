@@ -10,13 +10,13 @@
 
 #include "kit/draw/fonts_load.h"
 #include "kit/draw/theme.h"
+#include "kit/glyph/sample_mark.h"
 #include "kit/presets/atomic_file.h"
 #include "kit/shot/png_file.h"
 #include "platform/gl/gl.h"
 #include "platform/vg/vg.h"
 #include "platform/window/offscreen_gl.h"
 #include "tools/gallery/gallery_frame.h"
-#include "vexa/tables/mark.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   ctx->beginFrame(gallery::kWidth, gallery::kHeight, static_cast<float>(zoom));
-  gallery::drawGallery(*ctx, vexa::mark(), zoom);
+  gallery::drawGallery(*ctx, kit::glyph::sampleMark(), zoom);
   ctx->endFrame();
 
   const std::size_t stride = static_cast<std::size_t>(width) * 4;

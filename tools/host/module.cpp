@@ -1,6 +1,6 @@
 #include "tools/host/module.h"
 
-#include <dlfcn.h>
+#include "tools/host/module_library.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,7 +19,7 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
   error.clear();
   std::error_code ec;
   // dlopen searches the library path for a bare name; a host means a file.
-  const fs::path file = fs::absolute(path, ec);
+  const fs::path file = fs::absolute(libraryPath(path), ec);
   const std::string shown = "\"" + path + "\"";
   if (ec || path.empty()) {
     error = "cannot load " + shown + ": not a usable path";
@@ -36,19 +36,14 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
   }
 
   std::unique_ptr<Module> module(new Module());
-  module->path_ = file.string();
-  dlerror();
-  // Immediate binding: a symbol the module needs but nobody provides fails
-  // here, not in the middle of a later call.
-  module->handle_ = dlopen(module->path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  module->path_ = libraryPathText(file);
+  std::string why;
+  module->handle_ = openLibrary(file, why);
   if (module->handle_ == nullptr) {
-    const char* why = dlerror();
-    error = "cannot load " + shown + ": not a loadable shared object (" +
-            (why != nullptr ? why : "no reason given") + ")";
+    error = "cannot load " + shown + ": not a loadable " + kLibraryKind + " (" + why + ")";
     return nullptr;
   }
-  const auto* entry =
-      static_cast<const clapabi::PluginEntry*>(dlsym(module->handle_, "clap_entry"));
+  const auto* entry = static_cast<const clapabi::PluginEntry*>(librarySymbol(module->handle_, "clap_entry"));
   if (entry == nullptr) {
     error = shown + " is not a plug-in module: it has no clap_entry symbol";
     return nullptr;  // the destructor unloads the file
@@ -84,7 +79,7 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
 
 Module::~Module() {
   if (entry_ != nullptr) entry_->deinit();
-  if (handle_ != nullptr) dlclose(handle_);
+  if (handle_ != nullptr) closeLibrary(handle_);
 }
 
 std::uint32_t Module::pluginCount() const { return factory_->getPluginCount(factory_); }

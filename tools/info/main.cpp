@@ -11,7 +11,7 @@
 
 #include "tools/host/module.h"
 #include "tools/info/info_report.h"
-#include "tools/render/module_location.h"
+#include "tools/session/module_location.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr const char kUsage[] =
 // The module of this build or installation; when there is none, the name
 // beside the program, so that the error says where it was looked for.
 std::string defaultModule() {
-  if (auto found = render::findVexaModule()) return *found;
+  if (auto found = session::findVexaModule()) return *found;
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const auto dir = ec ? std::filesystem::current_path(ec) : self.parent_path();

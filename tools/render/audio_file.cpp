@@ -10,10 +10,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "tools/render/render_error.h"
 #include "tools/render/stated_length.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ToolError;
+using session::quoted;
 
 namespace {
 
@@ -54,27 +57,27 @@ AudioReader::AudioReader(const std::string& path) : path_(path) {
   // Non-blocking, so that a pipe or device given by mistake cannot stall us
   // before the check below refuses it.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) throw RenderError("cannot read " + quoted(path) + ": " + std::strerror(errno));
+  if (fd_ < 0) throw ToolError("cannot read " + quoted(path) + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
     ::close(fd_);
-    throw RenderError("cannot read " + quoted(path) +
-                      (folder ? ": it is a folder" : ": not a regular file"));
+    throw ToolError("cannot read " + quoted(path) +
+                    (folder ? ": it is a folder" : ": not a regular file"));
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 
   file_ = sf_open_fd(fd_, SFM_READ, &info_, SF_FALSE);
   if (file_ == nullptr) {
     ::close(fd_);
-    throw RenderError(quoted(path) + " is not an audio file that can be read (WAV, AIFF, FLAC): " +
-                      sf_strerror(nullptr));
+    throw ToolError(quoted(path) + " is not an audio file that can be read (WAV, AIFF, FLAC): " +
+                    sf_strerror(nullptr));
   }
   // From here on the destructor cleans up.
   const auto refuse = [this](const std::string& message) {
     sf_close(file_);
     ::close(fd_);
-    throw RenderError(message);
+    throw ToolError(message);
   };
   if (info_.channels < 1 || info_.channels > 2)
     refuse(quoted(path) + " has " + std::to_string(info_.channels) +
@@ -137,8 +140,8 @@ AudioWriter::AudioWriter(int fd, int format, int sampleRate, std::size_t channel
   info.format = format;
   file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (file_ == nullptr)
-    throw RenderError(failure_("libsndfile cannot write " + formatName(format) + " here (" +
-                               sf_strerror(nullptr) + ")"));
+    throw ToolError(failure_("libsndfile cannot write " + formatName(format) + " here (" +
+                             sf_strerror(nullptr) + ")"));
   // Overs become full scale in integer files instead of wrapping around.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   chunk_.resize(kFileChunkFrames * channels_);
@@ -165,14 +168,14 @@ void AudioWriter::flush() {
   const auto n = static_cast<sf_count_t>(chunkFrames_);
   chunkFrames_ = 0;
   if (n > 0 && sf_writef_float(file_, chunk_.data(), n) != n)
-    throw RenderError(failure_(sf_strerror(file_)));
+    throw ToolError(failure_(sf_strerror(file_)));
 }
 
 void AudioWriter::close() {
   flush();
   const int result = sf_close(file_);
   file_ = nullptr;
-  if (result != 0) throw RenderError(failure_(sf_strerror(nullptr)));
+  if (result != 0) throw ToolError(failure_(sf_strerror(nullptr)));
 }
 
 }  // namespace render

@@ -21,7 +21,7 @@ inline constexpr std::size_t kFileChunkFrames = 65536;
 
 class AudioReader {
  public:
-  // Throws RenderError when the file is missing, unreadable, not a regular
+  // Throws ToolError when the file is missing, unreadable, not a regular
   // file, not audio libsndfile reads, or has more than two channels.
   explicit AudioReader(const std::string& path);
   ~AudioReader();
@@ -66,7 +66,7 @@ class AudioWriter {
  public:
   // Writes the format to the open descriptor (a pending file's, or standard
   // output), which stays open. `failure` turns a reason into the message of
-  // the RenderError thrown for any failure ("cannot write "out.wav": ...").
+  // the ToolError thrown for any failure ("cannot write "out.wav": ...").
   AudioWriter(int fd, int format, int sampleRate, std::size_t channels,
               std::function<std::string(const std::string&)> failure);
   ~AudioWriter();

@@ -4,10 +4,18 @@
 #include <charconv>
 #include <cmath>
 
-#include "tools/render/param_lookup.h"
-#include "tools/render/render_error.h"
+#include "tools/session/param_lookup.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ParamRef;
+using session::PluginSession;
+using session::ToolError;
+using session::excerpt;
+using session::findParam;
+using session::quoted;
+using session::readValue;
 
 namespace {
 
@@ -16,7 +24,8 @@ double readSeconds(const std::string& text, const std::string& option) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
   if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(seconds) || seconds < 0.0)
-    throw RenderError(option + ": " + quoted(excerpt(text)) + " is not a time in seconds (0 or later)");
+    throw ToolError(option + ": " + quoted(excerpt(text)) +
+                    " is not a time in seconds (0 or later)");
   return seconds;
 }
 
@@ -29,7 +38,7 @@ std::vector<ParamChange> readAutomation(const PluginSession& session,
     const std::string option = "--automate " + excerpt(lane);
     const std::size_t eq = lane.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == lane.size())
-      throw RenderError(option + ": write KEY=T:V,T:V,... (T in seconds)");
+      throw ToolError(option + ": write KEY=T:V,T:V,... (T in seconds)");
     const ParamRef param = findParam(session, lane.substr(0, eq));
     std::size_t start = eq + 1;
     while (start <= lane.size()) {
@@ -38,7 +47,7 @@ std::vector<ParamChange> readAutomation(const PluginSession& session,
       const std::string point = lane.substr(start, comma - start);
       const std::size_t colon = point.find(':');
       if (colon == std::string::npos)
-        throw RenderError(option + ": " + quoted(excerpt(point)) + " is not a point T:V");
+        throw ToolError(option + ": " + quoted(excerpt(point)) + " is not a point T:V");
       const double seconds = readSeconds(point.substr(0, colon), option);
       const double value = readValue(session, param, point.substr(colon + 1), option);
       const double frame = std::round(seconds * sampleRate);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
 namespace render {
 
@@ -22,8 +22,8 @@ struct ParamChange {
 // Reads every --automate text against the plug-in: keys, times (seconds, 0
 // or later) and values in the parameter's text form. The changes come back
 // ordered by frame; changes at one frame keep the order they were given in.
-// Throws RenderError for a malformed text, an unknown key or a bad value.
-std::vector<ParamChange> readAutomation(const PluginSession& session,
+// Throws ToolError for a malformed text, an unknown key or a bad value.
+std::vector<ParamChange> readAutomation(const session::PluginSession& session,
                                         const std::vector<std::string>& lanes, double sampleRate);
 
 }  // namespace render

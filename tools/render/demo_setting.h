@@ -5,13 +5,22 @@
 // music, without drowning it.
 #pragma once
 
+#include <string>
+
 #include "tools/render/options.h"
+#include "tools/session/plugin_session.h"
 
 namespace render {
 
+// The plug-in whose factory presets the demo and the survey play.
+inline constexpr const char* kVexaId = "io.vmo.vexa";
+inline bool isVexa(const session::PluginSession& session) { return session.pluginId() == kVexaId; }
+
 inline constexpr const char* kDemoPreset = "Snarl";
 
-inline ValueSetting demoAmount() { return {"band1_amount", "100", "--set band1_amount=100"}; }
+inline session::ValueSetting demoAmount() {
+  return {"band1_amount", "100", "--set band1_amount=100"};
+}
 
 // "the factory preset "Snarl" with --set band1_amount=100", for summaries.
 inline std::string demoSettingText() {

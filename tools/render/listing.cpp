@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/param_lookup.h"
-#include "tools/render/preset_catalog.h"
+#include "tools/session/param_lookup.h"
+#include "tools/session/preset_catalog.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::PresetListing;
+using session::listPresets;
+using session::paramLabel;
+using session::valueText;
 
 namespace {
 
@@ -44,12 +50,12 @@ void printPresets(const PluginSession& session, std::FILE* out) {
 }
 
 void printParams(const PluginSession& session, std::FILE* out) {
-  std::vector<Row> rows{
-      {session.isVexa() ? "key" : "id", "name", "range", "default", "current"}};
+  const bool keys = session.publishesKeys();
+  std::vector<Row> rows{{keys ? "key" : "id", "name", "range", "default", "current"}};
   for (const clapabi::ParamInfo& info : session.params()) {
     const std::string current =
         valueText(session, info.id, session.instance().paramValue(info.id).value_or(info.defaultValue));
-    rows.push_back({session.isVexa() ? paramLabel(session, info) : std::to_string(info.id),
+    rows.push_back({keys ? paramLabel(session, info) : std::to_string(info.id),
                     info.name,
                     valueText(session, info.id, info.minValue) + " .. " +
                         valueText(session, info.id, info.maxValue),

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
 namespace render {
 
@@ -14,10 +14,10 @@ namespace render {
 void printTable(const std::vector<std::vector<std::string>>& rows, std::FILE* out = stdout);
 
 // Name and category of every preset: factory first, then user presets.
-void printPresets(const PluginSession& session, std::FILE* out = stdout);
+void printPresets(const session::PluginSession& session, std::FILE* out = stdout);
 
 // Key (or, for another module, id), name, range, default and the current
 // value of every parameter, the values in the plug-in's own text form.
-void printParams(const PluginSession& session, std::FILE* out = stdout);
+void printParams(const session::PluginSession& session, std::FILE* out = stdout);
 
 }  // namespace render

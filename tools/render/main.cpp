@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tools/render/options.h"
-#include "tools/render/render_error.h"
 #include "tools/render/render_job.h"
+#include "tools/session/tool_error.h"
 
 int main(int argc, char** argv) {
   try {
@@ -18,10 +18,10 @@ int main(int argc, char** argv) {
     }
     render::runJob(options);
     return 0;
-  } catch (const render::UsageError& e) {
+  } catch (const session::UsageError& e) {
     std::fprintf(stderr, "vexa-render: %s\nTry 'vexa-render --help'.\n", e.what());
     return 2;
-  } catch (const render::RenderError& e) {
+  } catch (const session::ToolError& e) {
     std::fprintf(stderr, "vexa-render: %s\n", e.what());
     return 1;
   } catch (const std::exception& e) {

@@ -5,9 +5,14 @@
 #include <map>
 #include <string_view>
 
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::UsageError;
+using session::ValueSetting;
+using session::excerpt;
+using session::quoted;
 
 namespace {
 
@@ -159,7 +164,8 @@ Settings, applied in this order after the plug-in's defaults:
   --preset NAME          a factory or user preset, by its exact name
   --state FILE           a saved state ("kit-state 1" text), as a host restores it
   --set KEY=VALUE        one parameter, VALUE in its own text form (2k, on, 30 %);
-                         repeatable; for another module KEY is a name or an id
+                         repeatable; KEY is a parameter key the module publishes,
+                         else a parameter's name or id
   --hq                   the same as --set hq=on
   --save-state FILE      keep the resulting setting in FILE
   --automate KEY=T:V,... set KEY to V at T seconds, sample-accurately; repeatable

@@ -8,17 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/session/value_setting.h"
+
 namespace render {
 
 enum class SampleBits { Int16, Int24, Float32 };
 enum class Container { Wav, Aiff, Flac };
-
-// One --set KEY=VALUE (or --hq), in command-line order.
-struct ValueSetting {
-  std::string param;  // key, or for another module a name or id
-  std::string value;  // in the parameter's own text form
-  std::string option;  // as typed, for messages
-};
 
 struct Options {
   bool help = false;
@@ -26,7 +21,7 @@ struct Options {
   std::optional<std::string> module;  // default: the built velmo-vexa.clap
   std::optional<std::string> preset;
   std::optional<std::string> stateFile;
-  std::vector<ValueSetting> sets;
+  std::vector<session::ValueSetting> sets;  // each --set KEY=VALUE (or --hq), in order
   std::vector<std::string> automations;  // each "KEY=T:V,T:V,..."
   std::optional<std::string> saveStateFile;
 
@@ -44,6 +39,9 @@ struct Options {
   std::optional<std::string> input;
   std::optional<std::string> output;  // "-" is standard output
 };
+
+// How the tool introduces itself to the plug-in and in its messages.
+inline constexpr const char* kToolName = "vexa-render";
 
 // The output name that stands for standard output.
 inline constexpr const char* kStandardOutput = "-";

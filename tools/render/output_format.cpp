@@ -3,9 +3,11 @@
 #include <sndfile.h>
 
 #include "tools/render/audio_file.h"
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ToolError;
 
 int outputFormat(int inputFormat, std::optional<SampleBits> bits,
                  std::optional<Container> container, int channels, int sampleRate) {
@@ -32,9 +34,9 @@ int outputFormat(int inputFormat, std::optional<SampleBits> bits,
   info.format = major | sub;
   if (sf_format_check(&info) != 0) return major | sub;
   const std::string what = formatName(format);
-  throw RenderError("cannot write " + what + " files" +
-                    (major == SF_FORMAT_FLAC ? "; FLAC takes --bits 16 or 24"
-                                             : "; choose --bits 16, 24 or 32f"));
+  throw ToolError(
+      "cannot write " + what + " files" +
+      (major == SF_FORMAT_FLAC ? "; FLAC takes --bits 16 or 24" : "; choose --bits 16, 24 or 32f"));
 }
 
 }  // namespace render

@@ -8,7 +8,7 @@
 
 namespace render {
 
-// Throws RenderError when libsndfile cannot write the combination (FLAC with
+// Throws ToolError when libsndfile cannot write the combination (FLAC with
 // float samples, say), naming what would work.
 int outputFormat(int inputFormat, std::optional<SampleBits> bits,
                  std::optional<Container> container, int channels, int sampleRate);

@@ -16,10 +16,13 @@
 #include <filesystem>
 #include <string_view>
 
-#include "tools/render/render_error.h"
 #include "tools/render/write_target.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ToolError;
+using session::quoted;
 
 namespace {
 
@@ -143,11 +146,11 @@ PendingFile::PendingFile(const std::string& target, const std::string& what)
   const std::string name =
       "." + nameStem(path.filename().string()) + std::string(kTag) + "XXXXXX" + std::string(kSuffix);
   std::string pattern = (folder / name).string();
-  if (pattern.size() >= kPathBytes) throw RenderError(failure(std::strerror(ENAMETOOLONG)));
+  if (pattern.size() >= kPathBytes) throw ToolError(failure(std::strerror(ENAMETOOLONG)));
   watchSignals();
   SignalsHeld held;
   fd_ = ::mkstemps(pattern.data(), static_cast<int>(kSuffix.size()));
-  if (fd_ < 0) throw RenderError(failure(std::strerror(errno)));
+  if (fd_ < 0) throw ToolError(failure(std::strerror(errno)));
   // Held until the file is renamed or removed: the mark of a live writer.
   ::flock(fd_, LOCK_EX | LOCK_NB);
   temp_ = pattern;
@@ -176,7 +179,7 @@ void PendingFile::write(const std::string& bytes) {
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw RenderError(failure(std::strerror(n < 0 ? errno : EIO)));
+    if (n <= 0) throw ToolError(failure(std::strerror(n < 0 ? errno : EIO)));
     done += static_cast<std::size_t>(n);
   }
 }
@@ -201,7 +204,7 @@ void PendingFile::commit() {
   if (error == 0 && ::rename(temp_.c_str(), written_.c_str()) != 0) error = errno;
   if (error != 0) {
     discard();
-    throw RenderError(failure(std::strerror(error)));
+    throw ToolError(failure(std::strerror(error)));
   }
   release();
   committed_ = true;

@@ -17,7 +17,7 @@ class PendingFile {
  public:
   // Creates the temporary file (".NAME.vexa-render-XXXXXX.tmp" in the
   // folder of the file the target names), after removing the stale ones
-  // there. Throws RenderError when the target is a folder or any other file
+  // there. Throws ToolError when the target is a folder or any other file
   // that is not a regular file, or nothing can be created beside it; `what`
   // names the file in messages ("the state file").
   explicit PendingFile(const std::string& target, const std::string& what = "");
@@ -28,13 +28,13 @@ class PendingFile {
 
   int fd() const { return fd_; }
   const std::string& target() const { return target_; }
-  // Writes all the bytes; throws RenderError when the disk refuses.
+  // Writes all the bytes; throws ToolError when the disk refuses.
   void write(const std::string& bytes);
   // "cannot write [what] "target": why", for every failure of this file.
   std::string failure(const std::string& why) const;
   // Flushes to the disk, gives the file the target's permissions (an
   // existing target's, else the usual ones for a new file), closes it and
-  // renames it over the file the target names. Throws RenderError on failure.
+  // renames it over the file the target names. Throws ToolError on failure.
   void commit();
 
   // Whether a file name is that of one of our temporary files.

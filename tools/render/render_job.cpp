@@ -12,25 +12,33 @@
 #include <optional>
 #include <system_error>
 
+#include "tools/demo/demo_music.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/automation.h"
-#include "tools/render/demo_music.h"
 #include "tools/render/demo_setting.h"
 #include "tools/render/levels.h"
 #include "tools/render/listing.h"
 #include "tools/render/output_format.h"
 #include "tools/render/pending_file.h"
-#include "tools/render/plugin_session.h"
 #include "tools/render/progress.h"
-#include "tools/render/render_error.h"
 #include "tools/render/render_streams.h"
 #include "tools/render/renderer.h"
 #include "tools/render/same_file_check.h"
-#include "tools/render/settings.h"
 #include "tools/render/summary.h"
 #include "tools/render/survey.h"
+#include "tools/session/plugin_session.h"
+#include "tools/session/settings.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::SettingsRequest;
+using session::ToolError;
+using session::applySettings;
+using session::defaultModulePath;
+using session::quoted;
+using session::savedState;
 
 namespace {
 
@@ -74,15 +82,16 @@ class Observer final : public RenderObserver {
 void checkStandardOutput(int format) {
   struct stat st {};
   if (::fstat(STDOUT_FILENO, &st) != 0)
-    throw RenderError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    throw ToolError(std::string("cannot write to standard output: ") + std::strerror(errno));
   if (::isatty(STDOUT_FILENO) == 1)
-    throw RenderError("standard output is a terminal; send it to a file or a pipe "
-                      "(vexa-render in.wav - > out.wav)");
+    throw ToolError(
+        "standard output is a terminal; send it to a file or a pipe "
+        "(vexa-render in.wav - > out.wav)");
   const bool pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
   if (pipe && (format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC)
-    throw RenderError("cannot write " + formatName(format) +
-                      " to a pipe: its header is finished at the end, which a pipe cannot take "
-                      "back; give --out-format flac, or send standard output to a file");
+    throw ToolError("cannot write " + formatName(format) +
+                    " to a pipe: its header is finished at the end, which a pipe cannot take "
+                    "back; give --out-format flac, or send standard output to a file");
 }
 
 // Where one audio output goes: a pending file that replaces its target
@@ -137,8 +146,8 @@ void makeFolder(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder))
-    throw RenderError("cannot make the folder " + quoted(folder) +
-                      (ec ? ": " + ec.message() : ": a file of that name is in the way"));
+    throw ToolError("cannot make the folder " + quoted(folder) +
+                    (ec ? ": " + ec.message() : ": a file of that name is in the way"));
 }
 
 // Every file the command line names, what is read first.
@@ -197,9 +206,9 @@ void runJob(const Options& o) {
   std::unique_ptr<AudioReader> reader;
   if (o.input) reader = std::make_unique<AudioReader>(*o.input);
 
-  PluginSession session(o.module ? *o.module : defaultModulePath());
+  PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
   SettingsRequest request{o.preset, o.stateFile, o.sets};
-  const bool demoDefault = o.demoFolder && !o.preset && !o.stateFile && session.isVexa();
+  const bool demoDefault = o.demoFolder && !o.preset && !o.stateFile && isVexa(session);
   if (demoDefault) {
     request.preset = kDemoPreset;
     request.sets.insert(request.sets.begin(), demoAmount());
@@ -210,7 +219,9 @@ void runJob(const Options& o) {
   std::unique_ptr<PendingFile> stateFile;
   if (o.saveStateFile) {
     state = savedState(session);
-    stateFile = claimStateFile(*o.saveStateFile);
+    // Claimed before any work, so that a file that cannot be written fails
+    // at once; written and committed with the others.
+    stateFile = std::make_unique<PendingFile>(*o.saveStateFile, "the state file");
   }
 
   if (o.listPresets || o.listParams || (!o.input && !o.demoFolder)) {
@@ -224,7 +235,7 @@ void runJob(const Options& o) {
     return;
   }
 
-  const int rate = reader ? reader->sampleRate() : kDemoSampleRate;
+  const int rate = reader ? reader->sampleRate() : demo::kSampleRate;
   const std::size_t channels = reader ? reader->channels() : 2;
   const int inputFormat = reader ? reader->format() : SF_FORMAT_WAV | SF_FORMAT_PCM_24;
   const int format =
@@ -244,7 +255,7 @@ void runJob(const Options& o) {
     out = std::make_unique<AudioOutput>(*o.output, format, rate, channels);
   }
 
-  const host::Signal music = demo ? demoMusic(kDemoSampleRate) : host::Signal{};
+  const host::Signal music = demo ? demo::music(demo::kSampleRate) : host::Signal{};
   std::unique_ptr<FileSource> fileSource;
   std::unique_ptr<SignalSource> musicSource;
   StereoSource* source = nullptr;

@@ -7,7 +7,7 @@
 
 namespace render {
 
-// Throws RenderError (or UsageError) for anything the user has to change;
+// Throws ToolError (or UsageError) for anything the user has to change;
 // nothing is written then.
 void runJob(const Options& options);
 

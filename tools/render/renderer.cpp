@@ -7,9 +7,13 @@
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
 #include "tools/render/cpu_clock.h"
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::ToolError;
+using session::quoted;
 
 namespace {
 
@@ -80,8 +84,8 @@ class BlockRunner {
 
   void activate() {
     if (!instance_.activate(settings_.sampleRate, 1, settings_.blockSize))
-      throw RenderError(quoted(session_.pluginName()) + " refused to activate at " +
-                        std::to_string(static_cast<long long>(settings_.sampleRate)) + " Hz");
+      throw ToolError(quoted(session_.pluginName()) + " refused to activate at " +
+                      std::to_string(static_cast<long long>(settings_.sampleRate)) + " Hz");
     instance_.setRenderMode(clapabi::kRenderOffline);
     latency_ = instance_.latency().value_or(0);
     restartsSeen_ = session_.host().requests().restart;
@@ -133,7 +137,7 @@ class BlockRunner {
     steadyTime_ += n;
 
     if (instance_.process(buffers_.process()) == clapabi::kProcessError)
-      throw RenderError(quoted(session_.pluginName()) + " answered an error to process");
+      throw ToolError(quoted(session_.pluginName()) + " answered an error to process");
 
     const std::uint32_t shift = settings_.compensate ? latency_ : 0;
     // Raw, output frame p carries input frame p - latency.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "tools/render/automation.h"
-#include "tools/render/plugin_session.h"
+#include "tools/session/plugin_session.h"
 
 namespace render {
 
@@ -70,9 +70,9 @@ class RenderObserver {
 };
 
 // The plug-in must be inactive with its settings applied; it is left
-// active. Throws RenderError when it refuses to activate or a process call
+// active. Throws ToolError when it refuses to activate or a process call
 // answers an error; whatever the source or sink throw passes through.
-RenderResult renderStream(PluginSession& session, StereoSource& source, StereoSink& sink,
+RenderResult renderStream(session::PluginSession& session, StereoSource& source, StereoSink& sink,
                           const std::vector<ParamChange>& changes, const RenderSettings& settings,
                           RenderObserver* observer = nullptr);
 

@@ -1,8 +1,11 @@
 #include "tools/render/same_file_check.h"
 
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ToolError;
+using session::quoted;
 
 void refuseSameFiles(const std::vector<ArgumentFile>& files) {
   std::vector<std::optional<FileIdentity>> ids;
@@ -13,9 +16,9 @@ void refuseSameFiles(const std::vector<ArgumentFile>& files) {
       if (!ids[earlier] || !(*ids[earlier] == *ids[later])) continue;
       const ArgumentFile& w = files[later];
       const ArgumentFile& other = files[earlier];
-      throw RenderError("cannot write " + (w.writtenAs.empty() ? "" : w.writtenAs + " ") +
-                        quoted(w.path) + ": it is the same file as " + other.role + " " +
-                        quoted(other.path));
+      throw ToolError("cannot write " + (w.writtenAs.empty() ? "" : w.writtenAs + " ") +
+                      quoted(w.path) + ": it is the same file as " + other.role + " " +
+                      quoted(other.path));
     }
   }
 }

@@ -22,7 +22,7 @@ struct ArgumentFile {
   std::optional<FileIdentity> identity;
 };
 
-// Throws RenderError ("cannot write [what] "b": it is the same file as the
+// Throws ToolError ("cannot write [what] "b": it is the same file as the
 // input "a"") for the first written file that names the same file as an
 // earlier one in the list; list what is read first.
 void refuseSameFiles(const std::vector<ArgumentFile>& files);

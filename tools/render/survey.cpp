@@ -4,19 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "tools/demo/demo_music.h"
 #include "tools/render/automation.h"
-#include "tools/render/demo_music.h"
 #include "tools/render/demo_setting.h"
 #include "tools/render/levels.h"
 #include "tools/render/listing.h"
-#include "tools/render/plugin_session.h"
-#include "tools/render/render_error.h"
 #include "tools/render/render_streams.h"
 #include "tools/render/renderer.h"
-#include "tools/render/settings.h"
-#include "vexa/tables/factory_presets.h"
+#include "tools/session/plugin_session.h"
+#include "tools/session/preset_catalog.h"
+#include "tools/session/settings.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::PluginSession;
+using session::PresetListing;
+using session::SettingsRequest;
+using session::ToolError;
+using session::ValueSetting;
+using session::applySettings;
+using session::defaultModulePath;
+using session::listPresets;
+using session::quoted;
 
 namespace {
 
@@ -26,16 +36,25 @@ struct Played {
 
 // A fresh plug-in for each setting, so that none inherits another's values.
 Played play(const Options& o, const host::Signal& music, const SettingsRequest& request) {
-  PluginSession session(o.module ? *o.module : defaultModulePath());
-  if (!session.isVexa())
-    throw RenderError("--survey plays Vexa's factory presets, and " + quoted(session.pluginName()) +
-                      " is not Vexa");
+  PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
   applySettings(session, request);
-  const std::vector<ParamChange> changes = readAutomation(session, o.automations, kDemoSampleRate);
+  const std::vector<ParamChange> changes =
+      readAutomation(session, o.automations, demo::kSampleRate);
   SignalSource source(music, nullptr);
   OutputSink sink(2, nullptr, nullptr);
-  renderStream(session, source, sink, changes, {kDemoSampleRate, o.blockSize, o.compensate});
+  renderStream(session, source, sink, changes, {demo::kSampleRate, o.blockSize, o.compensate});
   return {source.level(), sink.addedLevel()};
+}
+
+// Vexa's factory presets, as its provider lists them.
+std::vector<PresetListing> factoryPresets(const Options& o) {
+  const PluginSession session(o.module ? *o.module : defaultModulePath(), kToolName);
+  if (!isVexa(session))
+    throw ToolError("--survey plays Vexa's factory presets, and " + quoted(session.pluginName()) +
+                    " is not Vexa");
+  std::vector<PresetListing> presets = listPresets(session);
+  std::erase_if(presets, [](const PresetListing& p) { return p.user; });
+  return presets;
 }
 
 std::string belowText(const Played& p) {
@@ -48,7 +67,7 @@ std::string belowText(const Played& p) {
 }  // namespace
 
 void runSurvey(const Options& o) {
-  const host::Signal music = demoMusic(kDemoSampleRate);
+  const host::Signal music = demo::music(demo::kSampleRate);
   std::vector<std::vector<std::string>> rows{
       {"preset", "category", "added peak", "added RMS", "below the music"}};
   Level musicLevel;
@@ -58,9 +77,8 @@ void runSurvey(const Options& o) {
     musicLevel = p.music;
     rows.push_back({name, category, dbfs(p.added.peak), dbfs(p.added.rms), belowText(p)});
   };
-  for (const kit::FactoryPreset& preset : vexa::factoryPresets())
-    row(std::string(preset.name), std::string(preset.category),
-        {std::string(preset.name), std::nullopt, o.sets});
+  for (const PresetListing& preset : factoryPresets(o))
+    row(preset.name, preset.category, {preset.name, std::nullopt, o.sets});
   std::vector<ValueSetting> demo{demoAmount()};
   demo.insert(demo.end(), o.sets.begin(), o.sets.end());
   row(std::string(kDemoPreset) + " with " + demoAmount().param + "=" + demoAmount().value,

@@ -7,7 +7,7 @@
 
 namespace render {
 
-// Prints the table on standard output. Throws RenderError when the module is
+// Prints the table on standard output. Throws ToolError when the module is
 // not Vexa (only its factory presets are known) or a setting is refused.
 void runSurvey(const Options& options);
 

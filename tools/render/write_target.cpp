@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tools/render/render_error.h"
+#include "tools/session/tool_error.h"
 
 namespace render {
+
+using session::ToolError;
+using session::quoted;
 
 namespace {
 
@@ -39,10 +42,10 @@ std::string followLinks(const std::string& path, const std::string& what) {
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at.string();
     std::error_code ec;
     const fs::path next = fs::read_symlink(at, ec);
-    if (ec) throw RenderError(failure(path, what, ec.message()));
+    if (ec) throw ToolError(failure(path, what, ec.message()));
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
-  throw RenderError(failure(path, what, std::strerror(ELOOP)));
+  throw ToolError(failure(path, what, std::strerror(ELOOP)));
 }
 
 }  // namespace
@@ -52,11 +55,11 @@ std::string writeTarget(const std::string& path, const std::string& what) {
   // name no path (/dev/stdout to a pipe), and so sees what is really there.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) throw RenderError(failure(path, what, "it is a folder"));
-    throw RenderError(failure(
-        path, what,
-        std::string("it is ") + kindOf(st.st_mode) + ", and vexa-render only writes regular files" +
-            (what.empty() ? " (- writes the audio to standard output)" : "")));
+    if (S_ISDIR(st.st_mode)) throw ToolError(failure(path, what, "it is a folder"));
+    throw ToolError(failure(path, what,
+                            std::string("it is ") + kindOf(st.st_mode) +
+                                ", and vexa-render only writes regular files" +
+                                (what.empty() ? " (- writes the audio to standard output)" : "")));
   }
   return followLinks(path, what);
 }
@@ -79,7 +82,7 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
   std::string end;
   try {
     end = followLinks(path, "");
-  } catch (const RenderError&) {
+  } catch (const ToolError&) {
     return std::nullopt;
   }
   std::error_code ec;

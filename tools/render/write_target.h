@@ -13,7 +13,7 @@ namespace render {
 
 // The path at the end of the chain of symbolic links `path` starts (the
 // path itself when it is none), whether or not a file is there yet.
-// Throws RenderError("cannot write [what] "path": ...") for a folder, any
+// Throws ToolError("cannot write [what] "path": ...") for a folder, any
 // other file that is not a regular file, and links that go round in a loop.
 // `what` names the file in messages ("the state file"); an empty one is
 // the audio output, whose message also offers standard output.

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace vexa::dsp {
 
-// tanh(3) as this platform's single-precision tanh gives it: the curve is
-// divided by it on every sample, and taking it once gives the same bits.
+// tanh(3) in single precision: the curve is divided by it on every sample,
+// and taking it once gives the same bits.
 float tanhOfThree();
 
 struct HarmonicGenerator {
@@ -53,7 +55,7 @@ struct HarmonicGenerator {
     const float m = std::max(0.01f, peak);
     const float v = x / m;
     const float even = std::fabs(v) - 0.6366f;
-    const float odd = 2.0f * (std::tanh(3.0f * v) / tanhOfThree() - v);
+    const float odd = 2.0f * (portable::tanh(3.0f * v) / tanhOfThree() - v);
     float d = 0.0f;  // near 1 on a fresh attack, 0 while the level holds or falls
     if (peak > 0.01f) d = std::clamp((peak - slow) / peak, 0.0f, 1.0f);
     const float g = punch < 0.0f ? 1.0f + punch * (1.0f - d) : 1.0f - punch * d;

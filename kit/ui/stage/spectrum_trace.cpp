@@ -43,6 +43,7 @@ SpectrumTrace::SpectrumTrace(const SignalRing& ring, int kind, Colour colour)
       twiddles_(kWindow / 2),
       frame_(kWindow),
       spectrum_(kBins, -120.0f),
+      ahead_(kBins, -120.0f),
       points_(kColumns, kFloorDb),
       columnEdges_(kColumns + 1) {
   fft::fillHannWindow(window_);
@@ -53,11 +54,11 @@ SpectrumTrace::SpectrumTrace(const SignalRing& ring, int kind, Colour colour)
         kAxisLowHz * std::pow(1000.0, static_cast<double>(i) / static_cast<double>(kColumns));
 }
 
-bool SpectrumTrace::readWindow(std::uint64_t back) {
+bool SpectrumTrace::readWindow(std::uint64_t back) const {
   return ring_->copyLatest(frame_.data(), kWindow, back);
 }
 
-void SpectrumTrace::transform() {
+void SpectrumTrace::transform(std::span<float> levels) const {
   for (std::size_t i = 0; i < kWindow; ++i)
     fft_[fft::reverseBits(i, kWindowBits)] = {frame_[i] * window_[i], 0.0f};
   fft::transformReordered(fft_, twiddles_);
@@ -66,32 +67,33 @@ void SpectrumTrace::transform() {
   constexpr float kScale = 4.0f / static_cast<float>(kWindow);
   for (std::size_t k = 0; k < kBins; ++k) {
     const float magnitude = std::hypot(fft_[k].re, fft_[k].im) * kScale;
-    spectrum_[k] = 20.0f * std::log10(std::max(1e-6f, magnitude));
+    levels[k] = 20.0f * std::log10(std::max(1e-6f, magnitude));
   }
+}
+
+float SpectrumTrace::columnLevel(std::span<const float> levels, std::size_t i, double binWidth) const {
+  const double lo = columnEdges_[i];
+  const double hi = columnEdges_[i + 1];
+  if (binWidth > hi - lo) {
+    // Narrower than a bin: read between the two nearest bins. The index
+    // stops at 1022 so that its right neighbour is still a bin.
+    const double p = (lo + hi) / 2 / binWidth;
+    const std::size_t j = std::min<std::size_t>(kBins - 2, static_cast<std::size_t>(p));
+    const double t = p - static_cast<double>(j);
+    return static_cast<float>(levels[j] + (levels[j + 1] - levels[j]) * t);
+  }
+  // Wider than a bin: the loudest bin in the column's span.
+  const std::size_t first = static_cast<std::size_t>(lo / binWidth);
+  const std::size_t last = std::min(kBins - 1, static_cast<std::size_t>(hi / binWidth));
+  float v = kFloorDb;
+  for (std::size_t k = first; k <= last; ++k) v = std::max(v, levels[k]);
+  return v;
 }
 
 void SpectrumTrace::takeColumns(float decay) {
   const double binWidth = ring_->sampleRate() / static_cast<double>(kWindow);
-  for (std::size_t i = 0; i < kColumns; ++i) {
-    const double lo = columnEdges_[i];
-    const double hi = columnEdges_[i + 1];
-    float v;
-    if (binWidth > hi - lo) {
-      // Narrower than a bin: read between the two nearest bins. The index
-      // stops at 1022 so that its right neighbour is still a bin.
-      const double p = (lo + hi) / 2 / binWidth;
-      const std::size_t j = std::min<std::size_t>(kBins - 2, static_cast<std::size_t>(p));
-      const double t = p - static_cast<double>(j);
-      v = static_cast<float>(spectrum_[j] + (spectrum_[j + 1] - spectrum_[j]) * t);
-    } else {
-      // Wider than a bin: the loudest bin in the column's span.
-      const std::size_t first = static_cast<std::size_t>(lo / binWidth);
-      const std::size_t last = std::min(kBins - 1, static_cast<std::size_t>(hi / binWidth));
-      v = kFloorDb;
-      for (std::size_t k = first; k <= last; ++k) v = std::max(v, spectrum_[k]);
-    }
-    points_[i] = std::max(points_[i] - decay, v);
-  }
+  for (std::size_t i = 0; i < kColumns; ++i)
+    points_[i] = std::max(points_[i] - decay, columnLevel(spectrum_, i, binWidth));
 }
 
 void SpectrumTrace::fall(float decay) {
@@ -110,7 +112,7 @@ void SpectrumTrace::warmUp() {
   span -= span % hop;
   for (std::uint64_t back = span; back >= hop; back -= hop) {
     if (!readWindow(back)) continue;
-    transform();
+    transform(spectrum_);
     takeColumns(kWarmUpFall);
   }
 }
@@ -127,7 +129,7 @@ void SpectrumTrace::update(double dt) {
   // A window the writer overtook while it was copied is dropped: that frame
   // only falls.
   if (advanced && usableRate(ring_->sampleRate()) && readWindow(0)) {
-    transform();
+    transform(spectrum_);
     takeColumns(decay);
   } else {
     fall(decay);
@@ -135,8 +137,30 @@ void SpectrumTrace::update(double dt) {
 }
 
 bool SpectrumTrace::animating() const {
-  if (ring_->count() != lastCount_) return true;
-  return std::any_of(points_.begin(), points_.end(), [](float p) { return p > kFloorDb; });
+  if (std::any_of(points_.begin(), points_.end(), [](float p) { return p > kFloorDb; })) return true;
+  const std::uint64_t count = ring_->count();
+  if (count == lastCount_) return false;
+  // Before its first update the trace has not replayed the ring yet.
+  if (!warmed_) return true;
+  // Every column rests at the floor: the next frame changes the picture only
+  // if the newest window lifts one above it (columns below the floor are
+  // drawn at the floor, so their falling further shows nothing).
+  return newestWindowShows(count);
+}
+
+bool SpectrumTrace::newestWindowShows(std::uint64_t count) const {
+  if (count == aheadCount_) return aheadShows_;
+  aheadCount_ = count;
+  aheadShows_ = false;
+  // A window that cannot be read whole makes the next frame only fall.
+  if (!usableRate(ring_->sampleRate()) || !readWindow(0)) return false;
+  // Silence reads -120 dB in every bin: nothing to transform.
+  if (std::all_of(frame_.begin(), frame_.end(), [](float s) { return s == 0.0f; })) return false;
+  transform(ahead_);
+  const double binWidth = ring_->sampleRate() / static_cast<double>(kWindow);
+  for (std::size_t i = 0; i < kColumns && !aheadShows_; ++i)
+    aheadShows_ = columnLevel(ahead_, i, binWidth) > kFloorDb;
+  return aheadShows_;
 }
 
 vg::Color SpectrumTrace::currentColour() const { return colour_ ? colour_() : colour(palette::kDim); }

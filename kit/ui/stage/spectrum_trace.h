@@ -41,6 +41,10 @@ class SpectrumTrace final : public Trace {
   SpectrumTrace(const SignalRing& ring, int kind, Colour colour);
 
   void update(double dt) override;
+  // True while a column shows above the floor (it still falls), and when
+  // the ring moved on with a newest window that would lift a column above
+  // it. A ring that moves on with silence, or with sound too quiet to show,
+  // leaves the picture as it is: the trace then rests.
   bool animating() const override;
   void draw(vg::Context& context, Rect area, float glow) override;
   // The spectrum leaves nothing in the trails image.
@@ -59,21 +63,36 @@ class SpectrumTrace final : public Trace {
  private:
   // Copies the window ending `back` samples before the newest into frame_;
   // false when the ring cannot give it whole.
-  bool readWindow(std::uint64_t back);
-  void transform();
+  bool readWindow(std::uint64_t back) const;
+  // The level of every bin of frame_, in dB, into levels.
+  void transform(std::span<float> levels) const;
+  // The level column i takes from the bins' levels (the floor at least for
+  // wide columns; a narrow one may read below it).
+  float columnLevel(std::span<const float> levels, std::size_t i, double binWidth) const;
   // Columns from the last transform, each falling by at most `decay` dB.
   void takeColumns(float decay);
+  // Whether the newest window of the ring, at this count, would lift any
+  // column above the floor. Remembered for the count it was asked at, so
+  // that a resting editor transforms each new window once.
+  bool newestWindowShows(std::uint64_t count) const;
   void fall(float decay);
   void warmUp();
 
   const SignalRing* ring_;
   int kind_;
   Colour colour_;
-  std::vector<fft::Complex> fft_;
+  // Work space of a transform: the copied samples and the transform's
+  // buffer hold nothing between calls, so looking ahead may use them too.
+  mutable std::vector<fft::Complex> fft_;
   std::vector<float> window_;
   std::vector<fft::Complex> twiddles_;
-  std::vector<float> frame_;
+  mutable std::vector<float> frame_;
   std::vector<float> spectrum_;
+  // The levels of the window looked at ahead of a frame, and the count it
+  // was looked at for (with its answer).
+  mutable std::vector<float> ahead_;
+  mutable std::uint64_t aheadCount_ = 0;
+  mutable bool aheadShows_ = false;
   std::vector<float> points_;
   std::vector<double> columnEdges_;  // kColumns + 1 frequencies, the columns' bounds in Hz
   std::uint64_t lastCount_ = 0;

@@ -57,15 +57,19 @@ void Stage::prepare(vg::Context& context, float scale, double dt) {
   for (const auto& trace : traces_) trace->update(dt);
   const bool moving = anyTraceAnimating();
   const float trails = plugin_.trails();
-  keepAlive_ = moving ? static_cast<double>(trails) * kKeepAlivePerTrails
-                      : std::max(0.0, keepAlive_ - dt);
+  // Black faded over black stays black: while the image holds only what it
+  // was made with and no trace adds to it, there is nothing to draw into it,
+  // and nothing lingers in it that would keep the stage moving once its
+  // traces rest.
+  const bool blank = trailsImage_.untouched() && !anyTraceDrawsTrails();
+  keepAlive_ = blank    ? 0.0
+               : moving ? static_cast<double>(trails) * kKeepAlivePerTrails
+                        : std::max(0.0, keepAlive_ - dt);
 
   fadeTime_ += dt;
   const float fade = trailsFade(trails, fadeTime_);
   const bool fading = fade > 0 && fade >= kMinTrailsFade;
-  // Black faded over black stays black: while the image holds only what it
-  // was made with and no trace adds to it, there is nothing to draw into it.
-  if (trailsImage_.untouched() && !anyTraceDrawsTrails()) {
+  if (blank) {
     if (fading) fadeTime_ = 0;
     return;
   }
@@ -86,6 +90,13 @@ void Stage::prepare(vg::Context& context, float scale, double dt) {
 }
 
 void Stage::draw(vg::Context& context) {
+  drawBackdrop(context);
+  drawOverBackdrop(context);
+}
+
+bool Stage::hasBackdrop() const { return trailsImage_.untouched(); }
+
+void Stage::drawBackdrop(vg::Context& context) {
   const Rect area = rect();
   roundedBox(context, area, kRadius);
   context.fillColor(colour(palette::kWell));
@@ -101,7 +112,9 @@ void Stage::draw(vg::Context& context) {
       context.fillPaint(context.imagePattern(x, y, width, height, 0, *image, 1));
     context.fill();
   }
+}
 
+void Stage::drawOverBackdrop(vg::Context& context) {
   context.save();
   context.scissor(x, y, width, height);
   context.translate(x, y);

@@ -49,6 +49,11 @@ class Stage final : public Widget {
   void draw(vg::Context& context) override;
   void prepare(vg::Context& context, float scale, double dt) override;
   bool animating() const override;
+  // While the trails image holds only its black, the background and that
+  // black do not move under the traces.
+  bool hasBackdrop() const override;
+  void drawBackdrop(vg::Context& context) override;
+  void drawOverBackdrop(vg::Context& context) override;
   bool interactive() const override { return false; }
   std::optional<Help> describe() const override;
 

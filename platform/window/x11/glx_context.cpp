@@ -127,6 +127,11 @@ void disableSwapWait(Display* display, int screen, GLXDrawable drawable) {
   }
 }
 
+CopySubBuffer copySubBuffer(Display* display, int screen) {
+  if (!hasExtension(display, screen, "GLX_MESA_copy_sub_buffer")) return nullptr;
+  return lookUp<PFNGLXCOPYSUBBUFFERMESAPROC>("glXCopySubBufferMESA");
+}
+
 CurrentContext::CurrentContext(Display* display, GLXDrawable drawable, GLXContext context)
     : previousDisplay_(glXGetCurrentDisplay()),
       previousDraw_(glXGetCurrentDrawable()),

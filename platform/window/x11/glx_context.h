@@ -24,6 +24,13 @@ GLXContext createCoreContext(Display* display, int screen, GLXFBConfig config);
 // driver without either swap-control extension is left as it is.
 void disableSwapWait(Display* display, int screen, GLXDrawable drawable);
 
+// Copies a rectangle of a drawable's back buffer to the window (GL window
+// coordinates, from the bottom-left), leaving the back buffer as it is.
+using CopySubBuffer = void (*)(Display* display, GLXDrawable drawable, int x, int y, int width,
+                               int height);
+// The driver's copy, or null without GLX_MESA_copy_sub_buffer.
+CopySubBuffer copySubBuffer(Display* display, int screen);
+
 // Makes `context` current on `drawable` for as long as it lives, and puts
 // back whatever context was current before (a host may draw with GL itself).
 class CurrentContext {

@@ -1,5 +1,7 @@
 #include "platform/window/x11/text_input.h"
 
+#include "platform/window/utf8.h"
+
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -7,29 +9,6 @@
 #include <utility>
 
 namespace native::x11 {
-namespace {
-
-std::string utf8(std::uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x110000) {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
-}
-
-}  // namespace
 
 Key translateKey(XKeyEvent& event) {
   const KeySym symbol = XLookupKeysym(&event, 0);

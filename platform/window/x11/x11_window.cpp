@@ -93,6 +93,8 @@ class X11Window final : public Window {
   void setSize(std::uint32_t width, std::uint32_t height) override {
     width_ = std::max(width, 1u);
     height_ = std::max(height, 1u);
+    // The drawable's buffers follow the new size: nothing is kept.
+    framePresentedByCopy_ = false;
     if (!realised()) return;
     x11::ErrorTrap trap(display());
     // A fixed-size window's hints must move first, or a window manager
@@ -106,6 +108,11 @@ class X11Window final : public Window {
 
   void postRedisplay() override { exposePending_ = true; }
   void processEvents() override;
+  bool keepsLastFrame() const override { return realised() && framePresentedByCopy_; }
+  void presentOnly(int x, int y, int width, int height) override {
+    presentArea_ = {x, y, width, height};
+    presentPart_ = true;
+  }
 
   double time() const override {
     using Seconds = std::chrono::duration<double>;
@@ -165,6 +172,16 @@ class X11Window final : public Window {
   Atom deleteWindow_ = None;
   bool visible_ = false;
   bool exposePending_ = false;
+  // Presenting: the driver's copy of a part of the back buffer (which then
+  // keeps the frame), whether the last frame went that way, whether the
+  // server lost part of the window since, and the part the frame asked for.
+  x11::CopySubBuffer copySubBuffer_ = nullptr;
+  bool framePresentedByCopy_ = false;
+  bool serverExposed_ = true;
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  } presentArea_;
+  bool presentPart_ = false;
   bool dispatching_ = false;
   bool unrealising_ = false;
 };
@@ -179,6 +196,9 @@ bool X11Window::realise() {
   }
   visible_ = false;
   exposePending_ = false;
+  framePresentedByCopy_ = false;
+  serverExposed_ = true;
+  copySubBuffer_ = x11::copySubBuffer(display(), screen_);
   sendWithContext(EventType::Realise);
   return true;
 }
@@ -263,6 +283,8 @@ void X11Window::destroyAll() {
   config_ = nullptr;
   visible_ = false;
   exposePending_ = false;
+  framePresentedByCopy_ = false;
+  copySubBuffer_ = nullptr;
   connection_.reset();
 }
 
@@ -339,6 +361,8 @@ void X11Window::handle(XEvent& event) {
   }
   switch (event.type) {
     case Expose:
+      // The server lost part of the window: the next frame goes out whole.
+      serverExposed_ = true;
       if (event.xexpose.count == 0) exposePending_ = true;
       break;
     case ConfigureNotify:
@@ -346,6 +370,8 @@ void X11Window::handle(XEvent& event) {
           static_cast<std::uint32_t>(event.xconfigure.height) != height_) {
         width_ = static_cast<std::uint32_t>(event.xconfigure.width);
         height_ = static_cast<std::uint32_t>(event.xconfigure.height);
+        // The drawable's buffers follow the new size: nothing is kept.
+        framePresentedByCopy_ = false;
         out.type = EventType::Configure;
         out.width = width_;
         out.height = height_;
@@ -414,8 +440,21 @@ void X11Window::expose() {
   event.type = EventType::Exposed;
   event.width = width_;
   event.height = height_;
+  presentPart_ = false;
   send(event);
-  if (realised()) glXSwapBuffers(d, glxWindow_);
+  if (!realised()) return;
+  if (copySubBuffer_ == nullptr) {
+    glXSwapBuffers(d, glxWindow_);
+    return;
+  }
+  // Copied rather than swapped, the back buffer keeps the frame for the
+  // next one to build on, and a frame that changed a part sends only that.
+  Area area{0, 0, static_cast<int>(width_), static_cast<int>(height_)};
+  if (presentPart_ && !serverExposed_ && framePresentedByCopy_) area = presentArea_;
+  copySubBuffer_(d, glxWindow_, area.x, static_cast<int>(height_) - area.y - area.height, area.width,
+                 area.height);
+  framePresentedByCopy_ = true;
+  serverExposed_ = false;
 }
 
 }  // namespace

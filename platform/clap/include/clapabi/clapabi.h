@@ -10,6 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+// Marks the one symbol a module exports, its entry: visible on ELF systems
+// (everything else is hidden), exported from the DLL on Windows.
+#if defined(_WIN32)
+#define CLAPABI_EXPORT __declspec(dllexport)
+#else
+#define CLAPABI_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace clapabi {
 
 // All callbacks use the platform's C calling convention.

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Windows side of the checks: cross-builds the module and the test suite
+# with mingw-w64 and runs it under Wine, the editor's test on the display
+# that check.sh provides. Needs the plain Linux build (build/check) for the
+# Linux picture the Windows editor's is compared with.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+packages=(g++-mingw-w64-x86-64-posix wine libxcomposite1)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+prefix=$root/build/windows-deps
+
+# A Wine prefix of our own; test discovery runs the programs at build time.
+export WINEPREFIX=$root/build/windows-wine WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  timeout 120 wineboot -i >/dev/null 2>&1 || true
+fi
+
+# gtest has no mingw package: built once from Debian's sources.
+if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S /usr/src/googletest -B build/windows-gtest -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF >/dev/null
+  cmake --build build/windows-gtest -j "$jobs" >/dev/null
+  cmake --install build/windows-gtest >/dev/null
+fi
+
+cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  -DKIT_WINDOWS_PREFIX="$prefix" -DKIT_BENCH=OFF
+cmake --build build/windows -j "$jobs"
+
+# The Linux build's picture of the same editor at its 75th frame.
+shots=$root/build/windows-shots
+rm -rf "$shots" && mkdir -p "$shots/frames"
+(cd "$shots" && KIT_SHOT="$shots/linux.png" KIT_SHOT_FRAMES="$shots/frames" \
+  timeout 120 "$root/build/check/tools/editor/vexa-editor" --silent --screenshot "$shots/screen.png" \
+  --settle 90 >/dev/null)
+rm -rf "$shots/frames"
+
+# Many programs starting at once race to start the Wine server, and one of
+# them can then die before its first line: the server is started first and
+# kept up for the whole run.
+wineserver -p 60 2>/dev/null || true  # one already up serves as well
+timeout 60 wine cmd /c exit >/dev/null 2>&1 || true
+
+# Wine can hang on a first run: every test has a time limit.
+KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
+  ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure
+
+# The engine's output for every factory preset, HQ off and on, at 44.1 and
+# 48 kHz, is compared byte for byte with the Linux build's inside the suite
+# above: engine_preset_hashes_test holds the hashes of the raw streams as
+# the Linux build renders them (engine_preset_hashes prints them).
+wineserver -k 2>/dev/null || true
