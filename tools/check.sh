@@ -24,12 +24,18 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 step "plain build and tests"
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Optimised as a release is, without debug information: the tests' own
+# files are most of the build, and debug information makes each take over
+# half as long again (CI may have two cores).
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 cmake --build build/check -j "$jobs"
 ctest --test-dir build/check -j "$jobs" --output-on-failure
 
 step "sanitizer build and tests"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF
+# Line tables are all a sanitizer's report needs to name files and lines.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 cmake --build build/sanitize -j "$jobs"
 # The leak checker stops every thread of a process at its exit, and its
 # tracer now and then crashes on one of the software GL driver's rasteriser
@@ -49,7 +55,9 @@ bash tools/check_windows.sh
 
 step "fuzzing"
 if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
+    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
     -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DKIT_EDITOR=OFF
   cmake --build build/fuzz -j "$jobs" --target fuzzers
   bash fuzz/run.sh build/fuzz "${KIT_FUZZ_SECONDS:-60}"
