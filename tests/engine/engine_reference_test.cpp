@@ -209,6 +209,68 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   }
 }
 
+// Character or Punch at exactly 0 (either zero) takes away a whole term of
+// the generator's shaping (the odd curve; the transient gain), in every
+// lane of a pack or only in some: the output stays the model's, bit for bit.
+struct VanishingTerms {
+  const char* name;
+  double character[3];
+  double punch[3];
+  bool on[3];
+};
+
+const VanishingTerms kVanishingTerms[] = {
+    {"no odd curve, no gain", {0, 0, 0}, {0, 0, 0}, {true, true, true}},
+    {"no odd curve", {0, 0, 0}, {40, -70, 100}, {true, true, true}},
+    {"no gain", {30, 100, 55}, {0, 0, 0}, {true, true, true}},
+    {"negative zeros", {-0.0, -0.0, 20}, {-0.0, 0, -0.0}, {true, true, true}},
+    {"each band its own", {0, 45, 80}, {60, 0, -30}, {true, true, true}},
+    {"one band, no odd curve", {0, 30, 30}, {-50, 0, 0}, {true, false, false}},
+    {"two bands, one without either", {0, 90, 30}, {0, 25, 0}, {true, true, false}},
+};
+
+TEST(EngineMatchesReferenceWhereTermsVanish, BitForBit) {
+  const Stereo in = music(5000, 48000, 21);
+  for (const VanishingTerms& t : kVanishingTerms) {
+    for (bool hq : {false, true}) {
+      ParamValues p = defaults();
+      p[vexa::kHq] = hq ? 1 : 0;
+      const double edges[3][2] = {{2000, 9000}, {150, 1500}, {6000, 18000}};
+      for (int b = 0; b < 3; ++b) {
+        BandSetting s;
+        s.on = t.on[b];
+        s.low = edges[b][0];
+        s.high = edges[b][1];
+        s.amount = 70;
+        s.character = t.character[b];
+        s.punch = t.punch[b];
+        setBand(p, b, s);
+      }
+      std::vector<Contender> engines = contenders(in.size());
+      auto model = std::make_unique<reference::Exciter>();
+      kit::DenormalGuard guard;
+      for (Contender& e : engines) e.engine->activate(48000, p);
+      model->activate(48000, p);
+      std::vector<float> wantL(in.size()), wantR(in.size());
+      // Blocks that end inside the kernels' chunks and blocks of values.
+      for (std::size_t at = 0, n = 0; at < in.size(); at += n) {
+        n = std::min<std::size_t>(at % 2 == 0 ? 301 : 37, in.size() - at);
+        for (Contender& e : engines)
+          e.engine->process(&in.left[at], &in.right[at], &e.left[at], &e.right[at],
+                            static_cast<std::uint32_t>(n), p);
+        model->process(&in.left[at], &in.right[at], &wantL[at], &wantR[at],
+                       static_cast<std::uint32_t>(n), p);
+      }
+      for (const Contender& e : engines) {
+        EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1)
+            << t.name << (hq ? ", HQ, " : ", ") << e.name;
+        EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1)
+            << t.name << (hq ? ", HQ, " : ", ") << e.name;
+      }
+    }
+  }
+}
+
 // Samples the engine cannot use (not numbers, infinite, or beyond 2^32)
 // count as silence in every kernel as in the model, bit for bit, and the
 // output stays finite throughout.

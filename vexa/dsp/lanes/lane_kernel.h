@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/lanes/vector_ops.h"
@@ -31,23 +32,42 @@ namespace vexa::dsp::lanes::VEXA_LANES_ISA {
 // rational correction), for |z| <= 3: the generator's arguments, since
 // |x / max(0.01, peak)| <= 1. Lanes outside that range, or NaN, are marked
 // in `outside` and must be computed again by the scalar form (tanhExact).
+//
+// In three steps, each a chain of its own: the argument reduction, the
+// rational correction, and the scaling and the quotient. Over many values
+// a step at a time, the processor overlaps the values' chains; tanhOf runs
+// them one after the other on one vector.
 template <class O>
-VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) {
+struct TanhArgument {
+  static constexpr int kHi = 0x3f7fffff;  // |z| >= 1 above this (by bits)
+  typename O::F az, large, a, aa;
+
+  VEXA_LANES_INLINE explicit TanhArgument(typename O::F z) {
+    az = O::abs(z);
+    // Thresholds by their bit patterns; for the non-negative, non-NaN values
+    // compared here the float order is the order of the bits.
+    large = O::lt(O::fromBits(O::seti(kHi)), az);  // |z| >= 1
+    // expm1(a), a = 2|z| for |z| >= 1 (so a in [2, 6]), else -2|z| (in [-2, 0)).
+    a = O::select(large, O::mul(O::set1(2.0f), az), O::mul(O::set1(-2.0f), az));
+    aa = O::abs(a);
+  }
+};
+
+template <class O>
+struct TanhReduced {
+  typename O::F k, xr, c;
+};
+
+// Step 1: a = k ln2 + xr + c.
+template <class O>
+VEXA_LANES_INLINE TanhReduced<O> tanhReduce(typename O::F z, typename O::F& outside) {
   using F = typename O::F;
-  using I = typename O::I;
-  const F one = O::set1(1.0f), two = O::set1(2.0f), zero = O::zero();
-  // Thresholds by their bit patterns; for the non-negative, non-NaN values
-  // compared here the float order is the order of the bits.
+  const F one = O::set1(1.0f), zero = O::zero();
   const auto threshold = [](std::int32_t bits) { return O::fromBits(O::seti(bits)); };
-
-  const F az = O::abs(z);
-  outside = O::either(outside, O::notLessEqual(az, O::set1(3.0f)));
-  const F large = O::lt(threshold(0x3f7fffff), az);  // |z| >= 1
-
-  // expm1(a), a = 2|z| for |z| >= 1 (so a in [2, 6]), else -2|z| (in [-2, 0)).
-  const F a = O::select(large, O::mul(two, az), O::mul(O::set1(-2.0f), az));
+  const TanhArgument<O> arg(z);
+  const F a = arg.a, aa = arg.aa;
+  outside = O::either(outside, O::notLessEqual(arg.az, O::set1(3.0f)));
   const F aneg = O::lt(a, zero);
-  const F aa = O::abs(a);
   const F reduced = O::lt(threshold(0x3eb17218), aa);  // |a| > ln2 / 2
   const F nearOne = O::lt(aa, threshold(0x3F851592));  // |a| < 3 ln2 / 2
   // k: +-1 near ln 2, else the nearest multiple of ln 2 (a +-0.5 offset
@@ -62,19 +82,42 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   const F lo = O::mul(k, O::set1(9.0580006145e-06f));
   const F xr = O::select(reduced, O::sub(hi, lo), a);
   const F c = O::select(reduced, O::sub(O::sub(hi, xr), lo), zero);
+  return {k, xr, c};
+}
 
+template <class O>
+struct TanhCorrection {
+  typename O::F e, e2;
+};
+
+// Step 2: the rational correction of e^xr - 1.
+template <class O>
+VEXA_LANES_INLINE TanhCorrection<O> tanhCorrect(typename O::F xr, typename O::F c) {
+  using F = typename O::F;
   const F hfx = O::mul(O::set1(0.5f), xr);
   const F hxs = O::mul(xr, hfx);
   F r1 = O::mul(hxs, O::set1(-2.0109921195e-07f));
   r1 = O::mul(hxs, O::add(O::set1(4.0082177293e-06f), r1));
   r1 = O::mul(hxs, O::add(O::set1(-7.9365076090e-05f), r1));
   r1 = O::mul(hxs, O::add(O::set1(1.5873016091e-03f), r1));
-  r1 = O::add(one, O::mul(hxs, O::add(O::set1(-3.3333335072e-02f), r1)));
+  r1 = O::add(O::set1(1.0f), O::mul(hxs, O::add(O::set1(-3.3333335072e-02f), r1)));
   const F t3 = O::sub(O::set1(3.0f), O::mul(r1, hfx));
   const F e = O::mul(hxs, O::div(O::sub(r1, t3), O::sub(O::set1(6.0f), O::mul(xr, t3))));
-
-  const F resultK0 = O::sub(xr, O::sub(O::mul(xr, e), hxs));
   const F e2 = O::sub(O::sub(O::mul(xr, O::sub(e, c)), c), hxs);
+  return {e, e2};
+}
+
+// Step 3: e^a - 1 from the reduction and the correction, then tanh z.
+template <class O>
+VEXA_LANES_INLINE typename O::F tanhFinish(typename O::F z, typename O::F k, typename O::F xr,
+                                           typename O::F e, typename O::F e2) {
+  using F = typename O::F;
+  using I = typename O::I;
+  const F one = O::set1(1.0f), two = O::set1(2.0f), zero = O::zero();
+  const auto threshold = [](std::int32_t bits) { return O::fromBits(O::seti(bits)); };
+  const TanhArgument<O> arg(z);
+  const F hxs = O::mul(xr, O::mul(O::set1(0.5f), xr));  // as step 2 has it
+  const F resultK0 = O::sub(xr, O::sub(O::mul(xr, e), hxs));
   const F resultKm1 = O::sub(O::mul(O::set1(0.5f), O::sub(xr, e2)), O::set1(0.5f));
   // Scaling by 2^k adds k to the exponent bits, as the scalar form does.
   const I ki = O::truncate(k);
@@ -90,14 +133,21 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   F em1 = O::select(O::lt(k, zero), resultKneg, resultKpos);
   em1 = O::select(O::eq(k, O::set1(-1.0f)), resultKm1, em1);
   em1 = O::select(O::eq(k, zero), resultK0, em1);
-  em1 = O::select(O::lt(aa, threshold(0x33000000)), a, em1);  // |a| < 2^-25: a itself
+  em1 = O::select(O::lt(arg.aa, threshold(0x33000000)), arg.a, em1);  // |a| < 2^-25: a itself
 
-  const F q = O::div(O::select(large, two, O::neg(em1)), O::add(em1, two));
-  F r = O::select(large, O::sub(one, q), q);
+  const F q = O::div(O::select(arg.large, two, O::neg(em1)), O::add(em1, two));
+  F r = O::select(arg.large, O::sub(one, q), q);
   r = O::select(O::lt(z, zero), O::neg(r), r);
   // |z| < 2^-55, zeros included: z (1 + z). (A denormal compares as zero
   // here, and its bits lie below the threshold too.)
-  return O::select(O::lt(az, threshold(0x24000000)), O::mul(z, O::add(one, z)), r);
+  return O::select(O::lt(arg.az, threshold(0x24000000)), O::mul(z, O::add(one, z)), r);
+}
+
+template <class O>
+VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) {
+  const TanhReduced<O> r = tanhReduce<O>(z, outside);
+  const TanhCorrection<O> c = tanhCorrect<O>(r.xr, r.c);
+  return tanhFinish<O>(z, r.k, r.xr, c.e, c.e2);
 }
 
 // portable::tanh lane by lane.
@@ -190,30 +240,68 @@ struct ShapeConstants {
   typename V::F character, punch, tanh3;
 };
 
+// What a stretch of the generator's shaping can leave out, decided from the
+// constants of the lanes in use: with Character at 0 in every lane the odd
+// curve is multiplied by zero and added to the even one, which gives the even
+// curve exactly, so neither tanh nor the odd curve is needed; with Punch at 0
+// in every lane the gain is exactly 1 whatever the transient measure, so
+// neither that measure (nor the smoothed envelope it reads) nor the product
+// by the gain is. Every value computed is the same operation as before.
+struct ShapeTerms {
+  bool odd;    // some lane's Character differs from 0
+  bool punch;  // some lane's Punch differs from 0
+};
+
+// The shaping's first and last steps: the normalised sample v, and the
+// shaped value from v, the odd curve's tanh t and the envelopes.
+template <class V>
+VEXA_LANES_INLINE typename V::F levelOf(typename V::F peak) {
+  return V::maxOf(V::set1(0.01f), peak);
+}
+
+template <class V, bool Odd, bool Punch>
+VEXA_LANES_INLINE typename V::F shapedFrom(typename V::F v, typename V::F t, typename V::F peak,
+                                           typename V::F slow, const ShapeConstants<V>& k) {
+  using F = typename V::F;
+  const F mx = levelOf<V>(peak);
+  const F even = V::sub(V::abs(v), V::set1(0.6366f));
+  F blend = even;
+  if constexpr (Odd) {
+    const F odd = V::mul(V::set1(2.0f), V::sub(V::div(t, k.tanh3), v));
+    blend = V::add(even, V::mul(V::sub(odd, even), k.character));
+  }
+  const F scaled = V::mul(blend, mx);
+  if constexpr (!Punch) {
+    (void)slow;
+    return scaled;
+  } else {
+    const F zero = V::zero(), one = V::set1(1.0f);
+    const F q = V::div(V::sub(peak, slow), peak);
+    const F clamped = V::select(V::lt(q, zero), zero, V::select(V::lt(one, q), one, q));
+    const F d = V::select(V::gt(peak, V::set1(0.01f)), clamped, zero);
+    const F g = V::select(V::lt(k.punch, zero), V::add(one, V::mul(k.punch, V::sub(one, d))),
+                          V::sub(one, V::mul(k.punch, d)));
+    return V::mul(scaled, g);
+  }
+}
+
 // One shaped value y from the input and the envelopes: everything between
 // the envelopes and the DC blocker.
-template <class V, bool Exact>
+template <class V, bool Exact, bool Odd, bool Punch>
 VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak, typename V::F slow,
                                             const ShapeConstants<V>& k, typename V::F& outside) {
   using F = typename V::F;
-  const F zero = V::zero(), one = V::set1(1.0f), level = V::set1(0.01f);
-  const F mx = V::maxOf(level, peak);
-  const F v = V::div(x, mx);
-  const F even = V::sub(V::abs(v), V::set1(0.6366f));
-  const F z = V::mul(V::set1(3.0f), v);
-  F t;
-  if constexpr (Exact) {
-    t = tanhExact<V>(z);
-  } else {
-    t = tanhOf<V>(z, outside);
+  const F v = V::div(x, levelOf<V>(peak));
+  F t = V::zero();
+  if constexpr (Odd) {
+    const F z = V::mul(V::set1(3.0f), v);
+    if constexpr (Exact) {
+      t = tanhExact<V>(z);
+    } else {
+      t = tanhOf<V>(z, outside);
+    }
   }
-  const F odd = V::mul(V::set1(2.0f), V::sub(V::div(t, k.tanh3), v));
-  const F q = V::div(V::sub(peak, slow), peak);
-  const F clamped = V::select(V::lt(q, zero), zero, V::select(V::lt(one, q), one, q));
-  const F d = V::select(V::gt(peak, level), clamped, zero);
-  const F g = V::select(V::lt(k.punch, zero), V::add(one, V::mul(k.punch, V::sub(one, d))),
-                        V::sub(one, V::mul(k.punch, d)));
-  return V::mul(V::mul(V::add(even, V::mul(V::sub(odd, even), k.character)), mx), g);
+  return shapedFrom<V, Odd, Punch>(v, t, peak, slow, k);
 }
 
 // Stores the first `lanes` of v (and whatever follows them, which the
@@ -228,83 +316,237 @@ VEXA_LANES_INLINE void storeRow(double* p, typename O::F v) {
   O::storeud(p + O::DW, O::highToDouble(v));
 }
 
-// The harmonic generator over n samples of each lane, in three passes so
-// that the long arithmetic between the envelopes and the DC blocker, which
-// depends on nothing earlier, overlaps from sample to sample. That middle
-// pass treats every value alike: it runs on the widest vectors over the
-// lanes in use only, packed without gaps, so it costs what the bands that
-// are on need and no more.
-//
-// Sample i of the run is row i / phases of packed array in[i % phases]
-// (the oversampled signal comes as its four phases), and goes to the same
-// place of out.
-template <class O, int Phases, class Out>
-void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
-              bool scalarTanh, const float* const* in, Out* const* out, int n) {
+// All ones in the first `lanes` lanes, zero in the rest.
+template <class O>
+typename O::F firstLanes(int lanes) {
+  alignas(64) std::int32_t m[O::W];
+  for (int l = 0; l < O::W; ++l) m[l] = l < lanes ? -1 : 0;
+  return O::fromBits(O::loadi(m));
+}
+
+// The largest of a vector's lanes (all of them non-negative and finite).
+template <class O>
+double largestLane(typename O::F v) {
+  alignas(64) float f[O::W];
+  O::store(f, v);
+  float most = 0.0f;
+  for (float x : f) most = std::max(most, x);
+  return most;
+}
+
+// The generator's two recurrences from sample to sample, over rows of a
+// run, each from where it stopped: the envelopes of its input, and the DC
+// blocker of its shaped values. Sample i of the run is row i / phases of
+// packed array in[i % phases] (the oversampled signal comes as its four
+// phases), and goes to the same place of out.
+template <class O, int Phases, bool Punch>
+struct Envelopes {
   using F = typename O::F;
-  using V = Widest;
-  const int count = n * lanes;
-  {
-    const F peakDecay = O::load(s.peakDecay), slowCoef = O::load(s.slowCoef);
-    F peak = O::load(s.peak), slow = O::load(s.slow);
-    for (int i = 0; i < n; ++i) {
-      const F x = O::loadu(in[i % Phases] + (i / Phases) * lanes);
+  F peakDecay, slowCoef, peak, slow;
+  const float* const* in;
+  LaneScratch<O::W>* m;
+  int lanes, n, next = 0;
+
+  // Rows up to `to` (at most n); the last row is followed by silence up to
+  // `fill`, so that the shaping reads finite values within the range of the
+  // vector tanh there.
+  VEXA_LANES_INLINE void run(int to, int fill) {
+    for (; next < to; ++next) {
+      const auto i = static_cast<unsigned>(next);
+      const F x = O::loadu(in[i % Phases] + static_cast<int>(i / Phases) * lanes);
       peak = O::maxOf(O::mul(peakDecay, peak), O::abs(x));
       slow = O::add(slow, O::mul(O::sub(peak, slow), slowCoef));
-      storeRow<O>(m.px + i * lanes, x);
-      storeRow<O>(m.peak + i * lanes, peak);
-      storeRow<O>(m.slow + i * lanes, slow);
+      storeRow<O>(m->px + next * lanes, x);
+      storeRow<O>(m->peak + next * lanes, peak);
+      if constexpr (Punch) storeRow<O>(m->slow + next * lanes, slow);
     }
-    O::store(s.peak, peak);
-    O::store(s.slow, slow);
-    // Silence behind the last row, so the last vectors read finite values
-    // within the range of the vector tanh.
-    for (int e = count; e < count + 2 * V::W; ++e) m.px[e] = m.peak[e] = m.slow[e] = 0.0f;
+    if (next == n)
+      for (int e = n * lanes; e < fill; ++e) m->px[e] = m->peak[e] = m->slow[e] = 0.0f;
   }
-  {
-    const PackedConstants<V> k(s.character, s.punch, lanes, tanhOfThree);
-    typename V::F outside = scalarTanh ? V::fromBits(V::seti(-1)) : V::zero();
-    if (!scalarTanh) {
-      // Two vectors at a time: their long chains of arithmetic overlap.
-      using T = Twice<V>;
-      typename T::F outside2 = T::zero();
-      int c = 0;
-      for (int e = 0; e < count; e += 2 * V::W) {
-        const int c2 = c + 1 == k.cycle ? 0 : c + 1;
-        const ShapeConstants<T> kk{{k.character[c], k.character[c2]}, {k.punch[c], k.punch[c2]},
-                                   T::both(k.tanh3)};
-        T::store(m.shaped + e, shapeSample<T, false>(T::load(m.px + e), T::load(m.peak + e),
-                                                     T::load(m.slow + e), kk, outside2));
-        c = c2 + 1 == k.cycle ? 0 : c2 + 1;
-      }
-      outside = V::either(outside2.lo, outside2.hi);
-    }
-    // Values outside the vector form's range (or a caller that asks for
-    // it): the scalar tanh for this stretch.
-    if (V::any(outside)) {
-      int c = 0;
-      for (int e = 0; e < count; e += V::W) {
-        const ShapeConstants<V> kk{k.character[c], k.punch[c], k.tanh3};
-        V::store(m.shaped + e, shapeSample<V, true>(V::load(m.px + e), V::load(m.peak + e),
-                                                    V::load(m.slow + e), kk, outside));
-        c = c + 1 == k.cycle ? 0 : c + 1;
-      }
-    }
-  }
-  {
-    const F dcCoef = O::load(s.dcCoef);
-    F dcIn = O::load(s.dcIn), dcOut = O::load(s.dcOut);
-    for (int i = 0; i < n; ++i) {
+};
+
+template <class O, int Phases, class Out>
+struct DcBlocker {
+  using F = typename O::F;
+  F dcCoef, dcIn, dcOut;
+  F used, most;  // the lanes in use; the largest magnitude of their results (HQ)
+  const float* shaped;
+  Out* const* out;
+  int lanes, next = 0;
+
+  VEXA_LANES_INLINE void run(int to) {
+    for (; next < to; ++next) {
       // The lanes past `lanes` hold the next row's values: finite, unused.
-      const F y = O::loadu(m.shaped + i * lanes);
+      const F y = O::loadu(shaped + next * lanes);
       const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
       dcIn = y;
       dcOut = result;
-      storeRow<O>(out[i % Phases] + (i / Phases) * lanes, result);
+      if constexpr (sizeof(Out) == sizeof(double)) most = O::maxOf(most, O::and_(O::abs(result), used));
+      const auto i = static_cast<unsigned>(next);
+      storeRow<O>(out[i % Phases] + static_cast<int>(i / Phases) * lanes, result);
     }
-    O::store(s.dcIn, dcIn);
-    O::store(s.dcOut, dcOut);
   }
+};
+
+// The shaping of one block of packed values: everything between the
+// envelopes and the DC blocker, a step at a time through all of the block's
+// vectors (see tanhOf), so that the processor overlaps the chains of many
+// values. `count` vectors from the block's first: a constant for whole
+// blocks, so the steps unroll.
+template <class V, bool Odd, bool Punch, int Floats>
+struct BlockShaper {
+  using F = typename V::F;
+  static constexpr int kVectors = Floats / V::W;
+  const float *px = nullptr, *peak = nullptr, *slow = nullptr;
+  float* shaped = nullptr;
+  const ShapeConstants<V>* constants = nullptr;
+  F outside = V::zero();
+  // The block's values between the steps.
+  alignas(64) float vs[Floats], ks[Floats], xrs[Floats], cs[Floats], es[Floats], e2s[Floats];
+
+  VEXA_LANES_INLINE void reduce(auto count) {
+    for (int v = 0; v < count; ++v) {
+      const int e = v * V::W;
+      const F x = V::div(V::load(px + e), levelOf<V>(V::load(peak + e)));
+      V::store(vs + e, x);
+      const TanhReduced<V> r = tanhReduce<V>(V::mul(V::set1(3.0f), x), outside);
+      V::store(ks + e, r.k);
+      V::store(xrs + e, r.xr);
+      V::store(cs + e, r.c);
+    }
+  }
+  VEXA_LANES_INLINE void correct(auto count) {
+    for (int v = 0; v < count; ++v) {
+      const int e = v * V::W;
+      const TanhCorrection<V> c = tanhCorrect<V>(V::load(xrs + e), V::load(cs + e));
+      V::store(es + e, c.e);
+      V::store(e2s + e, c.e2);
+    }
+  }
+  VEXA_LANES_INLINE void finish(auto count) {
+    for (int v = 0; v < count; ++v) {
+      const int e = v * V::W;
+      const F x = V::load(vs + e);
+      const F t = tanhFinish<V>(V::mul(V::set1(3.0f), x), V::load(ks + e), V::load(xrs + e),
+                                V::load(es + e), V::load(e2s + e));
+      V::store(shaped + e,
+               shapedFrom<V, Odd, Punch>(x, t, V::load(peak + e), V::load(slow + e), constants[v]));
+    }
+  }
+  // In one go, with the scalar tanh when Exact, or without any tanh.
+  template <bool Exact>
+  VEXA_LANES_INLINE void whole(int count) {
+    F unused = V::zero();
+    for (int v = 0; v < count; ++v) {
+      const int e = v * V::W;
+      V::store(shaped + e, shapeSample<V, Exact, Odd, Punch>(V::load(px + e), V::load(peak + e),
+                                                             V::load(slow + e), constants[v],
+                                                             unused));
+    }
+  }
+};
+
+// The harmonic generator over n samples of each lane. The envelopes and the
+// DC blocker are recurrences from sample to sample; the long arithmetic
+// between them depends on nothing earlier. So the run goes in blocks of
+// kBlockFloats values, software-pipelined: between the steps of one
+// block's shaping, the envelopes of the next block and the DC blocker of
+// the one before advance by a few rows, short chains beside much
+// independent work. The shaping treats every value alike: it runs on the
+// widest vectors over the lanes in use only, packed without gaps, so it
+// costs what the bands that are on need and no more. Returns the largest
+// magnitude among the results.
+template <class O, int Phases, class Out, bool Odd, bool Punch>
+double generateAs(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
+                  bool scalarTanh, const float* const* in, Out* const* out, int n) {
+  using V = Widest;
+  // Whole rows for 2, 4, 6 or 8 lanes, whole vectors, and a whole number of
+  // the lanes' pattern of constants, so every block starts where it does.
+  // The last block ends with the vector that holds the last value.
+  constexpr int kBlockFloats = 48;
+  using Shaper = BlockShaper<V, Odd, Punch, kBlockFloats>;
+  constexpr int kVectors = Shaper::kVectors;
+  static_assert(kBlockFloats % V::W == 0);
+  const int rows = kBlockFloats / lanes;
+  const int blocks = (n + rows - 1) / rows;
+
+  const PackedConstants<V> k(s.character, s.punch, lanes, tanhOfThree);
+  ShapeConstants<V> constants[kVectors];
+  for (int v = 0; v < kVectors; ++v) {
+    const int c = v % k.cycle;
+    constants[v] = {k.character[c], k.punch[c], k.tanh3};
+  }
+  Shaper shaper;
+  shaper.constants = constants;
+
+  Envelopes<O, Phases, Punch> envelopes{O::load(s.peakDecay), O::load(s.slowCoef), O::load(s.peak),
+                                        O::load(s.slow), in, &m, lanes, n};
+  DcBlocker<O, Phases, Out> dc{O::load(s.dcCoef), O::load(s.dcIn), O::load(s.dcOut),
+                               firstLanes<O>(lanes), O::zero(), m.shaped, out, lanes};
+  const int filled = n * lanes + V::W;  // silence up to the end of the last vector read
+  // Before each step of block b's shaping, a third of block b + 1's
+  // envelopes and of block b - 1's DC blocker.
+  const auto recurrences = [&](int b, int third) {
+    envelopes.run(std::min(n, (b + 1) * rows + (third * rows + 2) / 3), filled);
+    if (b > 0) dc.run(std::min(n, (b - 1) * rows + (third * rows + 2) / 3));
+  };
+  envelopes.run(std::min(n, rows), filled);
+  for (int b = 0; b < blocks; ++b) {
+    const int from = b * kBlockFloats;
+    shaper.px = m.px + from;
+    shaper.peak = m.peak + from;
+    shaper.slow = m.slow + from;
+    shaper.shaped = m.shaped + from;
+    const int vectors = std::min(kVectors, (n * lanes - from + V::W - 1) / V::W);
+    if (!Odd || scalarTanh) {
+      recurrences(b, 3);
+      shaper.template whole<Odd>(vectors);
+      continue;
+    }
+    shaper.outside = V::zero();
+    if (vectors == kVectors) {
+      const std::integral_constant<int, kVectors> whole;
+      recurrences(b, 1);
+      shaper.reduce(whole);
+      recurrences(b, 2);
+      shaper.correct(whole);
+      recurrences(b, 3);
+      shaper.finish(whole);
+    } else {
+      recurrences(b, 1);
+      shaper.reduce(vectors);
+      recurrences(b, 2);
+      shaper.correct(vectors);
+      recurrences(b, 3);
+      shaper.finish(vectors);
+    }
+    // Values outside the vector form's range: the scalar tanh for this block.
+    if (V::any(shaper.outside)) shaper.template whole<true>(vectors);
+  }
+  dc.run(n);
+
+  O::store(s.peak, envelopes.peak);
+  O::store(s.slow, envelopes.slow);
+  O::store(s.dcIn, dc.dcIn);
+  O::store(s.dcOut, dc.dcOut);
+  return largestLane<O>(dc.most);
+}
+
+template <class O, int Phases, class Out>
+double generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
+                bool scalarTanh, const float* const* in, Out* const* out, int n) {
+  ShapeTerms terms{false, false};
+  for (int l = 0; l < lanes; ++l) {
+    terms.odd = terms.odd || s.character[l] != 0.0f;
+    terms.punch = terms.punch || s.punch[l] != 0.0f;
+  }
+  if (terms.odd && terms.punch)
+    return generateAs<O, Phases, Out, true, true>(s, m, lanes, tanhOfThree, scalarTanh, in, out, n);
+  if (terms.odd)
+    return generateAs<O, Phases, Out, true, false>(s, m, lanes, tanhOfThree, scalarTanh, in, out, n);
+  if (terms.punch)
+    return generateAs<O, Phases, Out, false, true>(s, m, lanes, tanhOfThree, scalarTanh, in, out, n);
+  return generateAs<O, Phases, Out, false, false>(s, m, lanes, tanhOfThree, scalarTanh, in, out, n);
 }
 
 // Eight vectors of sums side by side, each its own member so that they
@@ -583,8 +825,8 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
       fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
       fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
     }
-    generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n);
-    const double gMax = gBound.next(newest(g, 4, M::kGRows));
+    const double gMax =
+        gBound.next(generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n));
     for (int q = 0; q < 2; ++q)
       fir<O, 17>(taps.down1, taps.down1Short, down1[q], count, 1.0f, mid[q] + M::kMidRows * P,
                  gMax);
