@@ -316,12 +316,12 @@ VEXA_LANES_INLINE void storeRow(double* p, typename O::F v) {
   O::storeud(p + O::DW, O::highToDouble(v));
 }
 
-// All ones in the first `lanes` lanes, zero in the rest.
+// All ones in the lanes before `limit` (any int), zero in the rest.
 template <class O>
-typename O::F firstLanes(int lanes) {
-  alignas(64) std::int32_t m[O::W];
-  for (int l = 0; l < O::W; ++l) m[l] = l < lanes ? -1 : 0;
-  return O::fromBits(O::loadi(m));
+VEXA_LANES_INLINE typename O::F lanesBelow(int limit) {
+  alignas(64) float index[O::W];
+  for (int l = 0; l < O::W; ++l) index[l] = static_cast<float>(l);
+  return O::lt(O::load(index), O::set1(static_cast<float>(std::min(limit, O::W))));
 }
 
 // The largest of a vector's lanes (all of them non-negative and finite).
@@ -381,10 +381,25 @@ struct DcBlocker {
       const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
       dcIn = y;
       dcOut = result;
-      if constexpr (sizeof(Out) == sizeof(double)) most = O::maxOf(most, O::and_(O::abs(result), used));
+      if constexpr (sizeof(Out) == sizeof(double))
+        most = O::maxOf(most, O::and_(O::abs(result), used));
       const auto i = static_cast<unsigned>(next);
       storeRow<O>(out[i % Phases] + static_cast<int>(i / Phases) * lanes, result);
     }
+  }
+};
+
+// Both recurrences of the generator by a third of a block each time: before
+// the step `third` (1, 2, 3) of block b's shaping, up to that third of
+// block b + 1's envelopes and of block b - 1's DC blocker.
+template <class Envelopes, class DcBlocker>
+struct Recurrences {
+  Envelopes& envelopes;
+  DcBlocker& dc;
+  int n, rows, filled;
+  VEXA_LANES_INLINE void operator()(int b, int third) {
+    envelopes.run(std::min(n, (b + 1) * rows + (third * rows + 2) / 3), filled);
+    if (b > 0) dc.run(std::min(n, (b - 1) * rows + (third * rows + 2) / 3));
   }
 };
 
@@ -482,14 +497,9 @@ double generateAs(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tan
   Envelopes<O, Phases, Punch> envelopes{O::load(s.peakDecay), O::load(s.slowCoef), O::load(s.peak),
                                         O::load(s.slow), in, &m, lanes, n};
   DcBlocker<O, Phases, Out> dc{O::load(s.dcCoef), O::load(s.dcIn), O::load(s.dcOut),
-                               firstLanes<O>(lanes), O::zero(), m.shaped, out, lanes};
+                               lanesBelow<O>(lanes), O::zero(), m.shaped, out, lanes};
   const int filled = n * lanes + V::W;  // silence up to the end of the last vector read
-  // Before each step of block b's shaping, a third of block b + 1's
-  // envelopes and of block b - 1's DC blocker.
-  const auto recurrences = [&](int b, int third) {
-    envelopes.run(std::min(n, (b + 1) * rows + (third * rows + 2) / 3), filled);
-    if (b > 0) dc.run(std::min(n, (b - 1) * rows + (third * rows + 2) / 3));
-  };
+  Recurrences<decltype(envelopes), decltype(dc)> recurrences{envelopes, dc, n, rows, filled};
   envelopes.run(std::min(n, rows), filled);
   for (int b = 0; b < blocks; ++b) {
     const int from = b * kBlockFloats;
@@ -583,20 +593,26 @@ struct EightSums {
 // The short form (ShortSum) goes first; a group is summed in full only
 // when one of its outputs lies too close to the midpoint between two
 // floats for the short form to decide. maxAbs bounds every sample read.
+// Returns the largest magnitude among the outputs before count when they
+// are doubles (the next stage's read bound), else 0.
 template <class O, int J, class Out>
-void fir(const double* taps, const ShortSum& form, const double* const* from, int count,
-         float scale, Out* out, double maxAbs) {
+double fir(const double* taps, const ShortSum& form, const double* const* from, int count,
+           float scale, Out* out, double maxAbs) {
   using D = typename O::D;
   using F = typename O::F;
   constexpr int DW = O::DW;
   constexpr int kGroup = 8 * DW;
   const F scaleV = O::set1(scale);
   const D reach = O::set1d(form.bound * maxAbs);
+  F most = O::zero();
   const auto store = [&](F f, int e) {
     f = O::mul(f, scaleV);
     if constexpr (sizeof(Out) == sizeof(double)) {
       O::storeud(out + e, O::lowToDouble(f));
       O::storeud(out + e + DW, O::highToDouble(f));
+      const F magnitude = O::abs(f);
+      most = O::maxOf(most, e + O::W <= count ? magnitude
+                                              : O::and_(magnitude, lanesBelow<O>(count - e)));
     } else {
       O::storeu(out + e, f);
     }
@@ -648,6 +664,7 @@ void fir(const double* taps, const ShortSum& form, const double* const* from, in
     store(r2, e + 4 * DW);
     store(r3, e + 6 * DW);
   }
+  return largestLane<O>(most);
 }
 
 // The largest magnitude among n packed values. (Never a NaN among them:
@@ -683,24 +700,26 @@ VEXA_LANES_INLINE void keepNewest(T* array, int rows, int newRows, int lanes) {
   std::memmove(array, array + newRows * lanes, sizeof(T) * static_cast<std::size_t>(rows * lanes));
 }
 
-// The harmonics band filter, the tone tilt and the amount, writing results.
+// The harmonics band filter, the tone tilt and the amount: one row of the
+// generator's output into one row of results.
 template <class O>
-void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float* h, int lanes,
-           const float* amounts, std::uint32_t amountStride, float* results, int n) {
+struct Shaping {
   using F = typename O::F;
-  const F toneCoef = O::load(s.toneCoef), toneHigh = O::load(s.toneHigh),
-          toneLow = O::load(s.toneLow);
-  F toneState = O::load(s.toneState);
-  for (int i = 0; i < n; ++i) {
-    const F x = harmonics.run(O::loadu(h + i * lanes));
+  Cascade<O>& harmonics;
+  F toneCoef, toneHigh, toneLow, toneState;
+
+  Shaping(const LaneState<O::W>& s, Cascade<O>& h)
+      : harmonics(h), toneCoef(O::load(s.toneCoef)), toneHigh(O::load(s.toneHigh)),
+        toneLow(O::load(s.toneLow)), toneState(O::load(s.toneState)) {}
+  void save(LaneState<O::W>& s) const { O::store(s.toneState, toneState); }
+
+  VEXA_LANES_INLINE F run(F h, F amount) {
+    const F x = harmonics.run(h);
     const F lp = O::add(x, O::mul(O::sub(toneState, x), toneCoef));
     toneState = lp;
-    const F amount = O::load(amounts + i * amountStride);
-    O::store(results + i * O::W,
-             O::mul(amount, O::add(O::mul(O::sub(x, lp), toneHigh), O::mul(lp, toneLow))));
+    return O::mul(amount, O::add(O::mul(O::sub(x, lp), toneHigh), O::mul(lp, toneLow)));
   }
-  O::store(s.toneState, toneState);
-}
+};
 
 // Between the band state's histories (rows of W, newest last, sample k of
 // `count` at row k) and a packed phase array: sample t (t < 0, counted back
@@ -729,14 +748,17 @@ void historyOut(double (*state)[W], int count, const double* const* phase, int p
 
 template <class O>
 void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
+  using F = typename O::F;
   constexpr int W = O::W;
   constexpr int C = LaneScratch<W>::kChunk;
   using M = LaneScratch<W>;
   const int P = run.lanes;
   Cascade<O> input(s, 0);
   Cascade<O> harmonics(s, 4);
+  Shaping<O> shaping(s, harmonics);
   const HalfbandTaps& taps = *run.taps;
-  // Each packed array: its history rows, then this chunk's rows.
+  // Each packed array: its history rows, then this chunk's rows (and, in
+  // x, the next chunk's behind them).
   double* const x = m.x;
   double* const u[2] = {m.ue, m.uo};
   float* const w[4] = {m.w[0], m.w[1], m.w[2], m.w[3]};
@@ -793,50 +815,97 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   double* const gOut[4] = {g[0] + M::kGRows * P, g[1] + M::kGRows * P, g[2] + M::kGRows * P,
                            g[3] + M::kGRows * P};
 
+  // The band filters are recurrences from frame to frame with little
+  // arithmetic each: the input filter of the next chunk runs beside the
+  // harmonics filter of this one, so that their chains overlap. Its rows go
+  // behind this chunk's (x) or into the other half of a (without HQ).
+  const F used = lanesBelow<O>(P);
+  const auto chunkFrames = [&](std::uint32_t start) {
+    return start < run.frames ? static_cast<int>(std::min<std::uint32_t>(C, run.frames - start)) : 0;
+  };
+  const auto inputRow = [&](std::uint32_t frame) {
+    return input.run(O::pairs(run.inL[frame], run.inR[frame]));
+  };
+  double xNewest = 0.0;  // the largest magnitude among the next chunk's x
+  {
+    const int n = chunkFrames(0);
+    F most = O::zero();
+    for (int i = 0; i < n; ++i) {
+      const F y = inputRow(static_cast<std::uint32_t>(i));
+      if (run.oversampled) {
+        storeRow<O>(x + (M::kXRows + i) * P, y);
+        most = O::maxOf(most, O::and_(O::abs(y), used));
+      } else {
+        storeRow<O>(m.a[0] + i * P, y);
+      }
+    }
+    xNewest = largestLane<O>(most);
+  }
+  int half = 0;  // which half of a holds this chunk (without HQ)
   for (std::uint32_t start = 0; start < run.frames; start += C) {
-    const int n = static_cast<int>(run.frames - start < C ? run.frames - start : C);
-    const float* inL = run.inL + start;
-    const float* inR = run.inR + start;
+    const int n = chunkFrames(start);
+    const int following = chunkFrames(start + C);
     const float* amounts = run.amounts + start * run.amountStride;
     float* results = run.results + start * W;
+    const float* h = m.h;
     if (!run.oversampled) {
-      for (int i = 0; i < n; ++i) storeRow<O>(m.a + i * P, input.run(O::pairs(inL[i], inR[i])));
-      const float* const aIn[1] = {m.a};
+      const float* const aIn[1] = {m.a[half]};
       float* const hOut[1] = {m.h};
       generate<O, 1>(s, m, P, run.tanhOfThree, run.scalarTanh, aIn, hOut, n);
-      shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
-      continue;
+    } else {
+      const int count = n * P;
+      // What each stage's filters read bounds their short sums.
+      const double xMax = xBound.next(xNewest);
+      const double uNewest = std::max(
+          fir<O, 33>(taps.up1Even, taps.up1EvenShort, up1, count, 2.0f, u[0] + M::kURows * P, xMax),
+          fir<O, 32>(taps.up1Odd, taps.up1OddShort, up1, count, 2.0f, u[1] + M::kURows * P, xMax));
+      const double uMax = uBound.next(uNewest);
+      for (int q = 0; q < 2; ++q) {
+        fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
+        fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
+      }
+      const double gMax =
+          gBound.next(generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n));
+      double midNewest = 0.0;
+      for (int q = 0; q < 2; ++q)
+        midNewest = std::max(midNewest, fir<O, 17>(taps.down1, taps.down1Short, down1[q], count,
+                                                   1.0f, mid[q] + M::kMidRows * P, gMax));
+      const double midMax = midBound.next(midNewest);
+      fir<O, 65>(taps.down2, taps.down2Short, down2, count, 1.0f, m.h, midMax);
     }
-    for (int i = 0; i < n; ++i)
-      storeRow<O>(x + (M::kXRows + i) * P, input.run(O::pairs(inL[i], inR[i])));
-    const int count = n * P;
-    // What each stage's filters read bounds their short sums.
-    const auto newest = [&](double* const* phases, int nPhases, int rows) {
-      double most = 0.0;
-      for (int q = 0; q < nPhases; ++q)
-        most = std::max(most, largestMagnitude<O>(phases[q] + rows * P, n * P));
-      return most;
+    // This chunk's shaping beside the next chunk's input filter.
+    double* const xNext = x + (M::kXRows + n) * P;
+    float* const aNext = m.a[1 - half];
+    const std::uint32_t nextStart = start + C;
+    F most = O::zero();
+    const auto inputStep = [&](int i) {
+      const F y = inputRow(nextStart + static_cast<std::uint32_t>(i));
+      if (run.oversampled) {
+        storeRow<O>(xNext + i * P, y);
+        most = O::maxOf(most, O::and_(O::abs(y), used));
+      } else {
+        storeRow<O>(aNext + i * P, y);
+      }
     };
-    const double xMax = xBound.next(newest(xs, 1, M::kXRows));
-    fir<O, 33>(taps.up1Even, taps.up1EvenShort, up1, count, 2.0f, u[0] + M::kURows * P, xMax);
-    fir<O, 32>(taps.up1Odd, taps.up1OddShort, up1, count, 2.0f, u[1] + M::kURows * P, xMax);
-    const double uMax = uBound.next(newest(u, 2, M::kURows));
-    for (int q = 0; q < 2; ++q) {
-      fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
-      fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
+    const auto shapeStep = [&](int i) {
+      O::store(results + i * W,
+               shaping.run(O::loadu(h + i * P), O::load(amounts + i * run.amountStride)));
+    };
+    const int both = std::min(n, following);
+    for (int i = 0; i < both; ++i) {
+      inputStep(i);
+      shapeStep(i);
     }
-    const double gMax =
-        gBound.next(generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n));
-    for (int q = 0; q < 2; ++q)
-      fir<O, 17>(taps.down1, taps.down1Short, down1[q], count, 1.0f, mid[q] + M::kMidRows * P,
-                 gMax);
-    const double midMax = midBound.next(newest(mid, 2, M::kMidRows));
-    fir<O, 65>(taps.down2, taps.down2Short, down2, count, 1.0f, m.h, midMax);
-    shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
-    keepNewest(x, M::kXRows, n, P);
-    for (double* a : u) keepNewest(a, M::kURows, n, P);
-    for (double* a : g) keepNewest(a, M::kGRows, n, P);
-    for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
+    for (int i = both; i < following; ++i) inputStep(i);
+    for (int i = both; i < n; ++i) shapeStep(i);
+    xNewest = largestLane<O>(most);
+    half = 1 - half;
+    if (run.oversampled) {
+      keepNewest(x, M::kXRows + following, n, P);
+      for (double* a : u) keepNewest(a, M::kURows, n, P);
+      for (double* a : g) keepNewest(a, M::kGRows, n, P);
+      for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
+    }
   }
   if (run.oversampled) {
     const double* const xc[1] = {x};
@@ -850,6 +919,7 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   }
   input.save(s, 0);
   harmonics.save(s, 4);
+  shaping.save(s);
 }
 
 }  // namespace vexa::dsp::lanes::VEXA_LANES_ISA

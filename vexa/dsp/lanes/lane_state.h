@@ -94,8 +94,8 @@ struct alignas(64) LaneScratch {
   static constexpr int kURows = 5;            // u: 9 samples as 5 + 4
   static constexpr int kGRows = 5;            // generator out: 18 samples over 4 phases
   static constexpr int kMidRows = 33;         // twice the rate: 66 samples over 2 phases
-  alignas(64) float a[kChunk * W + kPad];
-  alignas(64) double x[(kXRows + kChunk) * W + kPad];
+  alignas(64) float a[2][kChunk * W + kPad];  // this chunk's and the next's
+  alignas(64) double x[(kXRows + 2 * kChunk) * W + kPad];  // the next chunk's behind
   alignas(64) double ue[(kURows + kChunk) * W + kPad];
   alignas(64) double uo[(kURows + kChunk) * W + kPad];
   alignas(64) float w[4][kChunk * W + kPad];

@@ -58,7 +58,6 @@ struct Ops4 {
   static I bits(F a) { return _mm_castps_si128(a); }
   static F fromBits(I a) { return _mm_castsi128_ps(a); }
   static I seti(std::int32_t x) { return _mm_set1_epi32(x); }
-  static I loadi(const std::int32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
   static I addi(I a, I b) { return _mm_add_epi32(a, b); }
   static I subi(I a, I b) { return _mm_sub_epi32(a, b); }
   static I shl23(I a) { return _mm_slli_epi32(a, 23); }
@@ -123,9 +122,6 @@ struct Ops8 {
   static I bits(F a) { return _mm256_castps_si256(a); }
   static F fromBits(I a) { return _mm256_castsi256_ps(a); }
   static I seti(std::int32_t x) { return _mm256_set1_epi32(x); }
-  static I loadi(const std::int32_t* p) {
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
-  }
   static I addi(I a, I b) { return _mm256_add_epi32(a, b); }
   static I subi(I a, I b) { return _mm256_sub_epi32(a, b); }
   static I shl23(I a) { return _mm256_slli_epi32(a, 23); }
