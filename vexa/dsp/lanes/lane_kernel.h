@@ -417,7 +417,8 @@ struct BlockShaper {
   const ShapeConstants<V>* constants = nullptr;
   F outside = V::zero();
   // The block's values between the steps.
-  alignas(64) float vs[Floats], ks[Floats], xrs[Floats], cs[Floats], es[Floats], e2s[Floats];
+  alignas(64) float vs[Floats], ks[Floats], xrs[Floats], cs[Floats], es[Floats], e2s[Floats],
+      ts[Floats];
 
   VEXA_LANES_INLINE void reduce(auto count) {
     for (int v = 0; v < count; ++v) {
@@ -441,11 +442,16 @@ struct BlockShaper {
   VEXA_LANES_INLINE void finish(auto count) {
     for (int v = 0; v < count; ++v) {
       const int e = v * V::W;
-      const F x = V::load(vs + e);
-      const F t = tanhFinish<V>(V::mul(V::set1(3.0f), x), V::load(ks + e), V::load(xrs + e),
-                                V::load(es + e), V::load(e2s + e));
-      V::store(shaped + e,
-               shapedFrom<V, Odd, Punch>(x, t, V::load(peak + e), V::load(slow + e), constants[v]));
+      V::store(ts + e, tanhFinish<V>(V::mul(V::set1(3.0f), V::load(vs + e)), V::load(ks + e),
+                                     V::load(xrs + e), V::load(es + e), V::load(e2s + e)));
+    }
+  }
+  VEXA_LANES_INLINE void blend(auto count) {
+    for (int v = 0; v < count; ++v) {
+      const int e = v * V::W;
+      V::store(shaped + e, shapedFrom<V, Odd, Punch>(V::load(vs + e), V::load(ts + e),
+                                                     V::load(peak + e), V::load(slow + e),
+                                                     constants[v]));
     }
   }
   // In one go, with the scalar tanh when Exact, or without any tanh.
@@ -522,6 +528,7 @@ double generateAs(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tan
       shaper.correct(whole);
       recurrences(b, 3);
       shaper.finish(whole);
+      shaper.blend(whole);
     } else {
       recurrences(b, 1);
       shaper.reduce(vectors);
@@ -529,6 +536,7 @@ double generateAs(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tan
       shaper.correct(vectors);
       recurrences(b, 3);
       shaper.finish(vectors);
+      shaper.blend(vectors);
     }
     // Values outside the vector form's range: the scalar tanh for this block.
     if (V::any(shaper.outside)) shaper.template whole<true>(vectors);
