@@ -209,6 +209,39 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   }
 }
 
+// The vector kernels keep the bands' memory in their lanes from call to
+// call: switching kernels mid-stream, while bands come and go, hands it
+// over intact.
+TEST(EngineMatchesReferenceAcrossKernelSwitches, BitForBit) {
+  std::vector<vexa::dsp::Kernel> kernels;
+  for (auto k : {vexa::dsp::Kernel::Avx2, vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2})
+    if (Engine::kernelAvailable(k)) kernels.push_back(k);
+  for (bool hq : {false, true}) {
+    Random r(hq ? 41 : 42);
+    const Stereo in = music(8000, 48000, 13);
+    auto engine = std::make_unique<Engine>();
+    auto model = std::make_unique<reference::Exciter>();
+    kit::DenormalGuard guard;
+    ParamValues p = randomSetting(r, hq);
+    for (int b = 0; b < 3; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
+    engine->activate(48000, p);
+    model->activate(48000, p);
+    std::vector<float> gotL(in.size()), gotR(in.size()), wantL(in.size()), wantR(in.size());
+    std::size_t call = 0;
+    for (std::size_t at = 0; at < in.size(); at += 400, ++call) {
+      ASSERT_TRUE(engine->useKernel(kernels[call % kernels.size()]));
+      if (call % 4 == 3) {
+        const auto on = vexa::bandParam(r.below(3), vexa::kBandOn);
+        p[on] = p[on] > 0.5 ? 0.0 : 1.0;
+      }
+      engine->process(&in.left[at], &in.right[at], &gotL[at], &gotR[at], 400, p);
+      model->process(&in.left[at], &in.right[at], &wantL[at], &wantR[at], 400, p);
+    }
+    EXPECT_EQ(firstDifference(gotL.data(), wantL.data(), in.size()), -1) << (hq ? "HQ" : "plain");
+    EXPECT_EQ(firstDifference(gotR.data(), wantR.data(), in.size()), -1) << (hq ? "HQ" : "plain");
+  }
+}
+
 // Character or Punch at exactly 0 (either zero) takes away a whole term of
 // the generator's shaping (the odd curve; the transient gain), in every
 // lane of a pack or only in some: the output stays the model's, bit for bit.

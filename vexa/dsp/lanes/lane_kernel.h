@@ -729,31 +729,6 @@ struct Shaping {
   }
 };
 
-// Between the band state's histories (rows of W, newest last, sample k of
-// `count` at row k) and a packed phase array: sample t (t < 0, counted back
-// from the chunk's first) lives in phase t mod phases, row t / phases
-// rounded down, behind `rows` rows of history.
-template <int W>
-void historyIn(const double (*state)[W], int count, double* const* phase, int phases, int rows,
-               int lanes) {
-  for (int k = 0; k < count; ++k) {
-    const int t = k - count;
-    const int p = ((t % phases) + phases) % phases;
-    const int row = (t - p) / phases;
-    for (int l = 0; l < lanes; ++l) phase[p][(rows + row) * lanes + l] = state[k][l];
-  }
-}
-template <int W>
-void historyOut(double (*state)[W], int count, const double* const* phase, int phases, int rows,
-                int lanes) {
-  for (int k = 0; k < count; ++k) {
-    const int t = k - count;
-    const int p = ((t % phases) + phases) % phases;
-    const int row = (t - p) / phases;
-    for (int l = 0; l < lanes; ++l) state[k][l] = phase[p][(rows + row) * lanes + l];
-  }
-}
-
 template <class O>
 void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   using F = typename O::F;
@@ -765,8 +740,9 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   Cascade<O> harmonics(s, 4);
   Shaping<O> shaping(s, harmonics);
   const HalfbandTaps& taps = *run.taps;
-  // Each packed array: its history rows, then this chunk's rows (and, in
-  // x, the next chunk's behind them).
+  // Each packed array: its history rows (in place from the last run, or
+  // gathered), then this chunk's rows (and, in x, the next chunk's behind
+  // them).
   double* const x = m.x;
   double* const u[2] = {m.ue, m.uo};
   float* const w[4] = {m.w[0], m.w[1], m.w[2], m.w[3]};
@@ -779,12 +755,6 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
       most = std::max(most, largestMagnitude<O>(phases[q], rows * P));
     return most;
   };
-  if (run.oversampled) {
-    historyIn<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
-    historyIn<W>(s.up2, kUp2History, u, 2, M::kURows, P);
-    historyIn<W>(s.down1, kDown1History, g, 4, M::kGRows, P);
-    historyIn<W>(s.down2, kDown2History, mid, 2, M::kMidRows, P);
-  }
   ReadBound xBound(run.oversampled ? history(xs, 1, M::kXRows) : 0.0);
   ReadBound uBound(run.oversampled ? history(u, 2, M::kURows) : 0.0);
   ReadBound gBound(run.oversampled ? history(g, 4, M::kGRows) : 0.0);
@@ -914,16 +884,6 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
       for (double* a : g) keepNewest(a, M::kGRows, n, P);
       for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
     }
-  }
-  if (run.oversampled) {
-    const double* const xc[1] = {x};
-    const double* const uc[2] = {u[0], u[1]};
-    const double* const gc[4] = {g[0], g[1], g[2], g[3]};
-    const double* const mc[2] = {mid[0], mid[1]};
-    historyOut<W>(s.up1, kUp1History, xc, 1, M::kXRows, P);
-    historyOut<W>(s.up2, kUp2History, uc, 2, M::kURows, P);
-    historyOut<W>(s.down1, kDown1History, gc, 4, M::kGRows, P);
-    historyOut<W>(s.down2, kDown2History, mc, 2, M::kMidRows, P);
   }
   input.save(s, 0);
   harmonics.save(s, 4);
