@@ -30,7 +30,8 @@ class Engine {
   static constexpr std::uint32_t kSubBlock = OutputStage::kMaxBlock;
 
   // A new engine: identity filters, designed half-band taps, zeroed rings.
-  // About a megabyte (the four rings): allocate it on the heap.
+  // About 1.4 MB (the four rings, the kernels' working memory): allocate it
+  // on the heap.
   Engine();
 
   // Latches HQ, prepares every rate-dependent coefficient and sizes the dry

@@ -688,8 +688,8 @@ double largestMagnitude(const double* v, int n) {
 }
 
 // The largest magnitude a stage's filter may read in the current chunk:
-// its history (at most 33 rows, so within the two chunks before, each 32
-// rows but for a run's last) and the chunk's new rows.
+// its history (at most 33 rows, so within the two chunks before, each a
+// whole chunk but for a run's last) and the chunk's new rows.
 struct ReadBound {
   double before[2];
   explicit ReadBound(double history) : before{history, history} {}

@@ -86,7 +86,7 @@ inline constexpr std::uint32_t kRunFrames = 256;
 // one call to the next (gather and scatter move it in and out).
 template <int W>
 struct alignas(64) LaneScratch {
-  static constexpr int kChunk = 32;
+  static constexpr int kChunk = 128;
   static constexpr int kPad = 64;
   static constexpr int kXRows = kUp1History;  // x: up-sampler 1's input
   static constexpr int kURows = 5;            // u: 9 samples as 5 + 4
