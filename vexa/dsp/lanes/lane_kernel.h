@@ -651,11 +651,12 @@ double fir(const double* taps, const ShortSum& form, const double* const* from, 
       const F low = O::toFloats(O::subd(lo, reach), O::subd(hi, reach));
       const F high = O::toFloats(O::addd(lo, reach), O::addd(hi, reach));
       result = low;
-      return O::all(O::eqi(O::bits(low), O::bits(high)));
+      return O::eqi(O::bits(low), O::bits(high));
     };
     F r0, r1, r2, r3;
-    const bool settled = settle(sums.s0, sums.s1, r0) & settle(sums.s2, sums.s3, r1) &
-                         settle(sums.s4, sums.s5, r2) & settle(sums.s6, sums.s7, r3);
+    const F same01 = O::and_(settle(sums.s0, sums.s1, r0), settle(sums.s2, sums.s3, r1));
+    const F same23 = O::and_(settle(sums.s4, sums.s5, r2), settle(sums.s6, sums.s7, r3));
+    const bool settled = O::all(O::and_(same01, same23));
     if (!settled) {
       EightSums<O> full;
       for (int j = 0; j < J; ++j) {
