@@ -130,12 +130,17 @@ void copyTaps(const BandChannel& channel, HalfbandTaps& taps) {
   taps.down2Short = shortSum(taps.down2, 65);
 }
 
+namespace {
+
+// The settings of every lane, and with `memory` the signal memory as well.
 template <int W>
-void gatherSettings(Band* const* bands, int used, LaneState<W>& s) {
+void gatherLanes(Band* const* bands, int used, LaneState<W>& s, LaneScratch<W>* memory,
+                 bool oversampled) {
   for (int lane = 0; lane < W; ++lane) {
     const int slot = lane / 2 < used ? lane / 2 : 0;
     const Band& band = *bands[slot];
     const BandChannel& c = band.channels[lane % 2];
+    const HarmonicGenerator& g = c.generator;
     for (int i = 0; i < kSections; ++i) {
       const Biquad& q = section(c, i);
       s.b0[i][lane] = q.b0;
@@ -143,8 +148,11 @@ void gatherSettings(Band* const* bands, int used, LaneState<W>& s) {
       s.b2[i][lane] = q.b2;
       s.a1[i][lane] = q.a1;
       s.a2[i][lane] = q.a2;
+      if (memory != nullptr) {
+        s.z1[i][lane] = q.z1;
+        s.z2[i][lane] = q.z2;
+      }
     }
-    const HarmonicGenerator& g = c.generator;
     s.dcCoef[lane] = g.dcCoef;
     s.character[lane] = g.character;
     s.punch[lane] = g.punch;
@@ -153,34 +161,32 @@ void gatherSettings(Band* const* bands, int used, LaneState<W>& s) {
     s.toneCoef[lane] = band.tone.coef;
     s.toneHigh[lane] = band.tone.highGain;
     s.toneLow[lane] = band.tone.lowGain;
-  }
-}
-
-template <int W>
-void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s, LaneScratch<W>& m) {
-  gatherSettings<W>(bands, used, s);
-  const Histories<LaneScratch<W>> h(m, 2 * used);
-  for (int lane = 0; lane < W; ++lane) {
-    const int slot = lane / 2 < used ? lane / 2 : 0;
-    const BandChannel& c = bands[slot]->channels[lane % 2];
-    for (int i = 0; i < kSections; ++i) {
-      const Biquad& q = section(c, i);
-      s.z1[i][lane] = q.z1;
-      s.z2[i][lane] = q.z2;
-    }
-    const HarmonicGenerator& g = c.generator;
+    if (memory == nullptr) continue;
     s.dcIn[lane] = g.dcIn;
     s.dcOut[lane] = g.dcOut;
     s.peak[lane] = g.peak;
     s.slow[lane] = g.slow;
     s.toneState[lane] = c.toneState;
     if (oversampled && lane < 2 * used) {
+      const Histories<LaneScratch<W>> h(*memory, 2 * used);
       gatherUpsampler(c.up1, h.up1, kUp1History, lane);
       gatherUpsampler(c.up2, h.up2, kUp2History, lane);
       gatherDownsampler(c.down1, h.down1, kDown1History, lane);
       gatherDownsampler(c.down2, h.down2, kDown2History, lane);
     }
   }
+}
+
+}  // namespace
+
+template <int W>
+void gatherSettings(Band* const* bands, int used, LaneState<W>& s) {
+  gatherLanes<W>(bands, used, s, nullptr, false);
+}
+
+template <int W>
+void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s, LaneScratch<W>& m) {
+  gatherLanes<W>(bands, used, s, &m, oversampled);
 }
 
 template <int W>
