@@ -38,7 +38,9 @@ if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install build/windows-gtest >/dev/null
 fi
 
+# -O2 rather than a release's -O3: the same bits, and a quicker build.
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DKIT_WINDOWS_PREFIX="$prefix" -DKIT_BENCH=OFF
 cmake --build build/windows -j "$jobs"
 

@@ -85,6 +85,7 @@ void Engine::readParameters(const ParamValues& p) {
     for (BandChannel& c : band.channels) {
       c.generator.character = character;
       c.generator.punch = punch;
+      c.generator.settleIfUnheard();
     }
     band.setTone(percent(p[bandParam(b, kBandTone)]));
   }
