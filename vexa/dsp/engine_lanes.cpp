@@ -104,6 +104,9 @@ void Engine::release(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
   for (int s = 0; s < holding.used; ++s) slots[s] = &bands_[holding.bands[s]];
   lanes::scatter<W>(state, scratch, slots, holding.used, hqActive_);
   holding.live = false;
+  // What readParameters did to the bands' stale memory, now on the live one.
+  for (int s = 0; s < holding.used; ++s)
+    for (BandChannel& c : slots[s]->channels) c.generator.settleIfUnheard();
 }
 
 void Engine::releaseLanes() {

@@ -161,7 +161,20 @@ void gatherLanes(Band* const* bands, int used, LaneState<W>& s, LaneScratch<W>* 
     s.toneCoef[lane] = band.tone.coef;
     s.toneHigh[lane] = band.tone.highGain;
     s.toneLow[lane] = band.tone.lowGain;
-    if (memory == nullptr) continue;
+    if (memory == nullptr) {
+      // The memory is the lanes' own: a generator that has heard nothing
+      // since it was cleared settles there, as the band's own would.
+      if (lane < 2 * used && s.peak[lane] == 0.0f && s.dcOut[lane] == 0.0f) {
+        HarmonicGenerator held = g;
+        held.dcIn = s.dcIn[lane];
+        held.dcOut = s.dcOut[lane];
+        held.peak = s.peak[lane];
+        held.slow = s.slow[lane];
+        held.settleIfUnheard();
+        s.dcIn[lane] = held.dcIn;
+      }
+      continue;
+    }
     s.dcIn[lane] = g.dcIn;
     s.dcOut[lane] = g.dcOut;
     s.peak[lane] = g.peak;
