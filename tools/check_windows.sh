@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows side of the checks: cross-builds the module and the test suite
-# with mingw-w64 and runs it under Wine, the editor's test on the display
-# that check.sh provides. Needs the plain Linux build (build/check) for the
+# with mingw-w64 and runs it under Wine, both faces of the module (CLAP and
+# VST 3) and the editors' tests on the display that check.sh provides. Needs the plain Linux build (build/check) for the
 # Linux picture the Windows editor's is compared with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,6 +58,7 @@ timeout 60 wine cmd /c exit >/dev/null 2>&1 || true
 
 # Wine can hang on a first run: every test has a time limit.
 KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
+  KIT_WINDOWS_VST3_SHOT_KEEP="$shots/windows-vst3.png" \
   ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure
 
 # Where the byte-for-byte comparison of the engine's output between the

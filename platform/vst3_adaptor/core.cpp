@@ -6,7 +6,11 @@
 #include "platform/vst3_adaptor/host_callbacks.h"
 #include "platform/vst3_adaptor/module_state.h"
 #include "platform/vst3_adaptor/streams.h"
+#include "platform/vst3_adaptor/thread_id.h"
 #include "platform/vst3_adaptor/view.h"
+#if defined(_WIN32)
+#include "platform/vst3_adaptor/own_run_loop_win32.h"
+#endif
 #include "vst3abi/utf16.h"
 
 namespace vst3adaptor {
@@ -16,11 +20,18 @@ using linux_ui::IRunLoop;
 
 namespace {
 
-thread_local bool tInProcess = false;
+// Marks the calling thread as the one inside process.
+class AudioThreadScope {
+ public:
+  explicit AudioThreadScope(std::atomic<std::uint64_t>& slot) : slot_(slot) {
+    slot_.store(currentThreadId(), std::memory_order_relaxed);
+  }
+  ~AudioThreadScope() { slot_.store(0, std::memory_order_relaxed); }
+  AudioThreadScope(const AudioThreadScope&) = delete;
+  AudioThreadScope& operator=(const AudioThreadScope&) = delete;
 
-struct AudioThreadScope {
-  AudioThreadScope() { tInProcess = true; }
-  ~AudioThreadScope() { tInProcess = false; }
+ private:
+  std::atomic<std::uint64_t>& slot_;
 };
 
 template <class T>
@@ -40,7 +51,7 @@ Core::Core(const clapabi::PluginDescriptor* descriptor)
     : component_(*this),
       controller_(*this),
       descriptor_(descriptor),
-      mainThread_(std::this_thread::get_id()),
+      mainThread_(currentThreadId()),
       runLoop_([this](clapabi::Id id) { onPluginTimer(id); },
                [this](int fd, std::uint32_t flags) { onPluginFd(fd, flags); }) {
   host_ = hostRecord(this, hostName_.c_str());
@@ -53,13 +64,20 @@ Core::~Core() {
   IRunLoop* none = nullptr;
   replaceRef(contextLoop_, none);
   replaceRef(frameLoop_, none);
+  replaceRef(ownLoop_, none);
 }
 
 Core* Core::fromHost(const clapabi::Host* host) {
   return host ? static_cast<Core*>(host->hostData) : nullptr;
 }
 
-bool Core::onAudioThread() { return tInProcess; }
+bool Core::onAudioThread() const {
+  return audioThread_.load(std::memory_order_relaxed) == currentThreadId();
+}
+
+bool Core::onMainThread() const {
+  return mainThread_.load(std::memory_order_relaxed) == currentThreadId() && !onAudioThread();
+}
 
 // ---- the shared object -------------------------------------------------------
 
@@ -115,7 +133,7 @@ tresult Core::initialize(FUnknown* context) {
     ++initCount_;
     return kResultOk;
   }
-  mainThread_ = std::this_thread::get_id();
+  mainThread_ = currentThreadId();
   replaceRef(context_, context);
   if (IHostApplication* app = queryAs<IHostApplication>(context)) {
     String128 name{};
@@ -126,11 +144,16 @@ tresult Core::initialize(FUnknown* context) {
     app->release();
   }
   host_.name = hostName_.c_str();
+#if defined(_WIN32)
+  IRunLoop* loop = OwnRunLoop::create();
+  replaceRef(ownLoop_, loop);
+#else
   // The factory's context is the documented place of a run loop without
   // an editor; the component's context is tried as well.
   IRunLoop* loop = queryAs<IRunLoop>(factoryHostContext());
   if (!loop) loop = queryAs<IRunLoop>(context);
   replaceRef(contextLoop_, loop);
+#endif
   if (loop) loop->release();
 
   const clapabi::PluginFactory* factory = clapFactory();
@@ -190,9 +213,13 @@ void Core::destroyPlugin() {
   replaceRef(context_, none);
   IRunLoop* noLoop = nullptr;
   replaceRef(contextLoop_, noLoop);
+  replaceRef(ownLoop_, noLoop);
 }
 
-void Core::bindRunLoop() { runLoop_.bind(plugin_ ? (frameLoop_ ? frameLoop_ : contextLoop_) : nullptr); }
+void Core::bindRunLoop() {
+  IRunLoop* hosts = frameLoop_ ? frameLoop_ : contextLoop_;
+  runLoop_.bind(plugin_ ? (ownLoop_ ? ownLoop_ : hosts) : nullptr);
+}
 
 void Core::setFrameRunLoop(IRunLoop* loop) {
   replaceRef(frameLoop_, loop);
@@ -275,7 +302,7 @@ tresult Core::setProcessing(bool processing) {
 }
 
 tresult Core::process(ProcessData& data) {
-  AudioThreadScope scope;
+  AudioThreadScope scope(audioThread_);
   if (!plugin_ || !active_) return kNotInitialized;
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
   if (data.numSamples < 0) return kInvalidArgument;

@@ -23,8 +23,11 @@ bool ensureEntered(const clapabi::PluginEntry* entry);
 
 // Null until entered.
 const clapabi::PluginFactory* clapFactory();
-// The file this code was loaded from.
+// The file this code was loaded from, in UTF-8; empty when the system
+// cannot say. findModulePath asks the system (module_path_*.cpp), and
+// modulePath keeps its answer.
 const std::string& modulePath();
+std::string findModulePath();
 
 // The CLAP plug-ins the factory lists, in order, without those it lists
 // incompletely (no descriptor or no id).

@@ -51,17 +51,17 @@ TEST_F(LatencyTest, HqOnAndOffRestartOnceEachAndReportTheLatency) {
   block(1.0);
   for (int i = 0; i < 10; ++i) block();
   EXPECT_TRUE(latencyRestarts(host.handler).empty()) << "nothing on the audio thread";
-  host.loop.fireTimers();  // the main thread's next turn
+  host.idle();  // the main thread's next turn
   EXPECT_EQ(latencyRestarts(host.handler), std::vector<int32>{kLatencyChanged});
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0], 36u);
   for (int i = 0; i < 10; ++i) block();
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(latencyRestarts(host.handler).size(), 1u) << "once per change";
 
   block(0.0);
   block();
-  host.loop.fireTimers();
+  host.idle();
   ASSERT_EQ(latencyRestarts(host.handler).size(), 2u);
   EXPECT_EQ(read.back(), 0u);
 }
