@@ -156,20 +156,23 @@ tresult Core::initialize(FUnknown* context) {
 #endif
   if (loop) loop->release();
 
+  // A plug-in that does not come keeps nothing of the host's.
+  const auto refuse = [this] {
+    FUnknown* none = nullptr;
+    replaceRef(context_, none);
+    IRunLoop* noLoop = nullptr;
+    replaceRef(contextLoop_, noLoop);
+    replaceRef(ownLoop_, noLoop);
+    return kResultFalse;
+  };
   const clapabi::PluginFactory* factory = clapFactory();
   const clapabi::Plugin* plugin =
       factory && factory->createPlugin ? factory->createPlugin(factory, &host_, descriptor_->id)
                                        : nullptr;
-  if (!plugin) {
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
-  }
+  if (!plugin) return refuse();
   if (!plugin->init || !plugin->init(plugin)) {
     if (plugin->destroy) plugin->destroy(plugin);
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
+    return refuse();
   }
   plugin_ = plugin;
   initCount_ = 1;

@@ -1,10 +1,11 @@
 // The editor through the VST 3 face on Windows, as a Windows host shows it:
 // the view attached to a window of ours ("HWND"), its frames drawn on the
 // adaptor's own timer while our message loop runs, resized from either
-// side, given input as window messages, and the picture screenshot mode
-// writes compared with the CLAP face's of the Linux build, when the check
-// gives it (as the CLAP face's own Windows test does). Runs under Wine with
-// a display; without one Windows makes no window and the tests skip.
+// side, given input as window messages (edits and the host's context-menu
+// rows reaching the host), and the picture screenshot mode writes compared
+// with the CLAP face's of the Linux build when the check gives it (as the
+// CLAP face's own Windows test does). Runs under Wine with a display;
+// without one Windows makes no window and the tests skip.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -225,6 +226,30 @@ TEST_F(EditorWin32Test, EditsInTheEditorReachTheHostsComponentHandler) {
   EXPECT_GT(last, 0.0) << "the knob went up";
   EXPECT_EQ(last, plugin->normalised(0));
   EXPECT_TRUE(host.handler.misuse.empty()) << host.handler.misuse.front();
+}
+
+TEST_F(EditorWin32Test, TheHostsOwnRowsJoinTheEditorsContextMenu) {
+  host.handler.menuRows = {{"Automate \"Amount\"", 77, 0}};
+  open();
+  turns(3);
+  // Band 1's Amount knob, near its top so that the menu opens below.
+  const int x = 58, y = 530;
+  mouse(WM_MOUSEMOVE, 0, x, y);
+  mouse(WM_RBUTTONDOWN, MK_RBUTTON, x, y);
+  mouse(WM_RBUTTONUP, 0, x, y);
+  turns(2);
+  ASSERT_EQ(host.handler.menusFor.size(), 1u);
+  EXPECT_EQ(host.handler.menusFor[0], std::optional<ParamID>(6));
+  EXPECT_EQ(host.handler.menuViews[0], view);
+  // Rows from the menu's top: its margin, "Reset to", a separator, the host's row.
+  const int row = y + 5 + 26 + 9 + 13;
+  mouse(WM_MOUSEMOVE, 0, x + 40, row);
+  mouse(WM_LBUTTONDOWN, MK_LBUTTON, x + 40, row);
+  mouse(WM_LBUTTONUP, 0, x + 40, row);
+  turns(2);
+  EXPECT_EQ(host.handler.target.executed, std::vector<int32>{77});
+  close();
+  EXPECT_EQ(vst3host::ContextMenu::alive(), 0) << "the host's menu is given back";
 }
 
 }  // namespace
