@@ -8,16 +8,16 @@
 #include "platform/vst3_adaptor/module_state.h"
 #include "vst3abi/utf16.h"
 
+// The linker's name for the first byte of the module this code is in: its
+// handle.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace vst3adaptor {
 
 std::string findModulePath() {
   // Longer than any name Windows gives a loaded module.
   constexpr std::size_t kLongestName = 32768;
-  HMODULE self = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&findModulePath), &self))
-    return {};
+  const HMODULE self = reinterpret_cast<HMODULE>(&__ImageBase);
   // A name cut short fills the whole buffer: try again with a larger one.
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {

@@ -6,18 +6,17 @@
 
 #include "platform/vst3_adaptor/guard.h"
 
+// The linker's name for the first byte of the module this code is in,
+// which is what Windows calls its instance.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace vst3adaptor {
 
 using namespace vst3abi;
 
 namespace {
 
-HINSTANCE thisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&thisModule), &module);
-  return module;
-}
+HINSTANCE thisModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
 // The window class, registered while any of its windows exists and taken
 // back with the last, so that no class outlives the code of its procedure

@@ -2,16 +2,36 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace vst3host {
+
+namespace {
+
+// A timer not seen for this long has been killed, or is slower than any
+// turn waits for.
+constexpr auto kLately = std::chrono::milliseconds(200);
+
+}  // namespace
+
+void MessageLoop::sawTimer(void* window, std::uintptr_t id) {
+  ++timerMessages;
+  const auto now = std::chrono::steady_clock::now();
+  for (Timer& t : timers_) {
+    if (t.window != window || t.id != id) continue;
+    t.last = now;
+    return;
+  }
+  timers_.push_back({window, id, now});
+}
 
 bool MessageLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_TIMER) ++timerMessages;
+      if (message.message == WM_TIMER) sawTimer(message.hwnd, message.wParam);
       TranslateMessage(&message);
       DispatchMessageW(&message);
       if (done()) return true;
@@ -23,8 +43,16 @@ bool MessageLoop::runUntil(const std::function<bool()>& done, std::chrono::milli
 }
 
 bool MessageLoop::idle(std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
   const int before = timerMessages;
-  return runUntil([&] { return timerMessages > before; }, limit);
+  return runUntil(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return timerMessages > before && std::all_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+                 return t.last >= start || now - t.last > kLately;
+               });
+      },
+      limit);
 }
 
 void MessageLoop::runFor(std::chrono::milliseconds duration) {

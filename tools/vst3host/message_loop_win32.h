@@ -4,7 +4,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vst3host {
 
@@ -14,9 +16,9 @@ class MessageLoop {
   // and at least every millisecond; false when the time ran out first.
   bool runUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(2));
-  // Handles messages until a timer's message has been handled: one turn of
-  // a host's loop in which the plug-in's timers had their say. False when
-  // none came in time.
+  // One turn of a host's loop: messages are handled until every timer that
+  // has lately been ticking has ticked again (at least one), as a run loop
+  // fires each of its timers once. False when none came in time.
   bool idle(std::chrono::milliseconds limit = std::chrono::seconds(1));
   // Handles messages for a while.
   void runFor(std::chrono::milliseconds duration);
@@ -26,6 +28,15 @@ class MessageLoop {
   static int messageWindows();
 
   int timerMessages = 0;  // over all
+
+ private:
+  struct Timer {
+    void* window;
+    std::uintptr_t id;
+    std::chrono::steady_clock::time_point last;
+  };
+  void sawTimer(void* window, std::uintptr_t id);
+  std::vector<Timer> timers_;
 };
 
 }  // namespace vst3host

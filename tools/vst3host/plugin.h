@@ -29,8 +29,9 @@ struct Host {
   HostApplication app;
   ComponentHandler handler;
   PlugFrame frame;
-  // One turn of the host's main loop: on Windows messages are handled
-  // until a timer's has been, on Linux every timer of the run loop fires.
+  // One turn of the host's main loop, in which every timer has its say:
+  // on Windows the thread's messages deliver them, on Linux the run loop
+  // fires each once.
   void idle() { loop.idle(); }
 #else
   RunLoop loop;
