@@ -1,8 +1,8 @@
 // The CLAP entry behind the module's VST 3 face. The entry is initialised
-// with the module's own path on the first ModuleEntry (or on the first
-// GetPluginFactory of a host that never calls ModuleEntry) and
-// de-initialised on the matching ModuleExit, or when the module is unloaded
-// without one.
+// with the module's own path on the first ModuleEntry or InitDll (or on the
+// first GetPluginFactory of a host that never calls them, as Windows hosts
+// may) and de-initialised on the matching ModuleExit or ExitDll, or when
+// the module is unloaded without one.
 #pragma once
 
 #include <clapabi/clapabi.h>
