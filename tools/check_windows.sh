@@ -38,7 +38,9 @@ if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install build/windows-gtest >/dev/null
 fi
 
+# -O2 rather than a release's -O3: the same bits, and a quicker build.
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DKIT_WINDOWS_PREFIX="$prefix" -DKIT_BENCH=OFF
 cmake --build build/windows -j "$jobs"
 
@@ -61,8 +63,8 @@ KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
   KIT_WINDOWS_VST3_SHOT_KEEP="$shots/windows-vst3.png" \
   ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure
 
-# Where the byte-for-byte comparison of the engine's output between the
-# Linux and the Windows build goes: both builds hash the raw streams of
-# every factory preset and the hashes must be equal. Left for when the
-# engine computes the same bits on both systems and has the tool for it.
+# The engine's output for every factory preset, HQ off and on, at 44.1 and
+# 48 kHz, is compared byte for byte with the Linux build's inside the suite
+# above: engine_preset_hashes_test holds the hashes of the raw streams as
+# the Linux build renders them (engine_preset_hashes prints them).
 wineserver -k 2>/dev/null || true

@@ -1,6 +1,6 @@
 // The engine's cost at 48 kHz on stereo noise in 512-frame blocks, for the
-// settings that matter: everything off, the default (band 1), three bands,
-// three bands in HQ, and three bands in HQ with width. Each benchmark reports
+// settings that matter: everything off, the default (band 1), two and three
+// bands, band 1 in HQ, three bands in HQ, and three bands in HQ with width. Each benchmark reports
 // `core_pct`: CPU time per second of audio as a percent of one core.
 //
 // Engine/... calls the engine directly (EngineScalar/ and EngineSse2/ with
@@ -36,16 +36,17 @@ using vexa::dsp::ParamValues;
 constexpr double kRate = 48000.0;
 constexpr std::uint32_t kBlock = 512;
 
-enum Setting { AllOff, Default, ThreeBands, ThreeBandsHq, ThreeBandsHqWidth };
+enum Setting { AllOff, Default, TwoBands, ThreeBands, DefaultHq, ThreeBandsHq, ThreeBandsHqWidth };
 
 ParamValues setting(Setting s) {
   ParamValues p{};
   for (const kit::ParamInfo& row : vexa::paramTable()) p[row.id] = row.def;
   if (s == AllOff) p[vexa::bandParam(0, vexa::kBandOn)] = 0;
-  if (s >= ThreeBands) {
+  if (s == TwoBands) p[vexa::bandParam(1, vexa::kBandOn)] = 1;
+  if (s == ThreeBands || s >= ThreeBandsHq) {
     for (int b = 0; b < vexa::kBandCount; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
   }
-  if (s >= ThreeBandsHq) p[vexa::kHq] = 1;
+  if (s >= DefaultHq) p[vexa::kHq] = 1;
   if (s == ThreeBandsHqWidth) p[vexa::kWidth] = 60;
   return p;
 }
@@ -57,14 +58,14 @@ void reportCorePercent(benchmark::State& state, double cpuStart) {
   bench_audio::reportCorePercent(state, cpuStart, kBlock, kRate);
 }
 
-void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool libraryTanh) {
+void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool scalarTanh) {
   const ParamValues p = setting(s);
   auto engine = std::make_unique<Engine>();
   if (!engine->useKernel(kernel)) {
     state.SkipWithError("this processor cannot run that kernel");
     return;
   }
-  if (libraryTanh) engine->forceLibraryTanh();
+  if (scalarTanh) engine->forceScalarTanh();
   engine->activate(kRate, p);
   // A second of audio cycled through, so the input is not the same block.
   const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
@@ -140,9 +141,11 @@ struct Named {
   const char* name;
   Setting setting;
 };
-constexpr std::array<Named, 5> kSettings = {{{"all_off", AllOff},
+constexpr std::array<Named, 7> kSettings = {{{"all_off", AllOff},
                                              {"default_band1", Default},
+                                             {"two_bands", TwoBands},
                                              {"three_bands", ThreeBands},
+                                             {"band1_hq", DefaultHq},
                                              {"three_bands_hq", ThreeBandsHq},
                                              {"three_bands_hq_width", ThreeBandsHqWidth}}};
 
@@ -151,23 +154,23 @@ using bench_audio::minimum;
 struct NamedKernel {
   const char* name;
   vexa::dsp::Kernel kernel;
-  bool libraryTanh;
+  bool scalarTanh;
 };
 // Engine/ uses the kernel a new engine picks (the fastest this processor
-// runs); the others force one, to compare. EngineLibraryTanh/ is the
-// fastest kernel calling the library's tanhf, as on a platform whose tanhf
-// the vector form does not reproduce.
+// runs); the others force one, to compare. EngineScalarTanh/ is the
+// fastest kernel taking the scalar tanh lane by lane instead of its own
+// vector form.
 const NamedKernel kKernels[] = {{"Engine/", Engine::fastestKernel(), false},
                                 {"EngineScalar/", vexa::dsp::Kernel::Scalar, false},
                                 {"EngineSse2/", vexa::dsp::Kernel::Sse2, false},
-                                {"EngineLibraryTanh/", Engine::fastestKernel(), true}};
+                                {"EngineScalarTanh/", Engine::fastestKernel(), true}};
 
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("Copy/stereo", copyBench)->ComputeStatistics("min", minimum);
   for (const Named& n : kSettings) {
     for (const NamedKernel& k : kKernels)
       benchmark::RegisterBenchmark((std::string(k.name) + n.name).c_str(), engineBench, n.setting,
-                                   k.kernel, k.libraryTanh)
+                                   k.kernel, k.scalarTanh)
           ->ComputeStatistics("min", minimum);
     benchmark::RegisterBenchmark((std::string("Module/") + n.name).c_str(), moduleBench, n.setting)
         ->ComputeStatistics("min", minimum);

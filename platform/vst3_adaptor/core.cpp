@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/vst3_adaptor/host_callbacks.h"
 #include "platform/vst3_adaptor/module_state.h"
@@ -253,10 +254,15 @@ tresult Core::setActive(bool active) {
                            static_cast<std::uint32_t>(setup_.maxSamplesPerBlock)))
       return kResultFalse;
     active_ = true;
+    ++activations_;
   } else {
     processingWanted_ = false;
-    if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
-    plugin_->deactivate(plugin_);
+    if (!restartFailed_) {
+      if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
+      plugin_->deactivate(plugin_);
+    }
+    restartFailed_ = false;
+    restarting_ = false;
     active_ = false;
   }
   return kResultOk;
@@ -309,12 +315,24 @@ tresult Core::process(ProcessData& data) {
   if (!plugin_ || !active_) return kNotInitialized;
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
   if (data.numSamples < 0) return kInvalidArgument;
+  inProcess_.store(true);
+  if (restarting_.load()) {
+    // The block's parameter changes reach the plug-in with the next one.
+    bridge_.hold(data.inputParameterChanges, params_);
+    bridge_.silence(data);
+    inProcess_.store(false);
+    return kResultOk;
+  }
   // Hosts that never call setProcessing still process.
   if (!started_.load(std::memory_order_relaxed)) {
-    if (!plugin_->startProcessing(plugin_)) return kResultFalse;
+    if (!plugin_->startProcessing(plugin_)) {
+      inProcess_.store(false);
+      return kResultFalse;
+    }
     started_.store(true, std::memory_order_relaxed);
   }
   bridge_.process(plugin_, data, buses_, params_);
+  inProcess_.store(false);
   return kResultOk;
 }
 
@@ -410,6 +428,24 @@ void Core::onPluginFd(int fd, std::uint32_t flags) {
 
 // ---- the main thread's share ---------------------------------------------------------
 
+bool Core::restartInPlace() {
+  if (!plugin_ || !active_ || restartFailed_ || onAudioThread()) return false;
+  restarting_.store(true);
+  // A process call that began before the mark ends first; one after it
+  // passes the plug-in by.
+  while (inProcess_.load()) std::this_thread::yield();
+  if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
+  plugin_->deactivate(plugin_);
+  if (!plugin_->activate(plugin_, setup_.sampleRate, 1,
+                         static_cast<std::uint32_t>(setup_.maxSamplesPerBlock))) {
+    // Silent until the host deactivates: there is no plug-in to run.
+    restartFailed_ = true;
+    return false;
+  }
+  restarting_.store(false);
+  return true;
+}
+
 void Core::deliverEdits() {
   IComponentHandler* h = handler_;
   if (h) h->addRef();
@@ -454,13 +490,23 @@ void Core::serviceMainThread() {
       any = true;
     }
     deliverEdits();
-    if (restartRequested_.exchange(false)) restartFlags_ |= kLatencyChanged;
+    const bool restart = restartRequested_.exchange(false);
+    if (restart) restartFlags_ |= kLatencyChanged;
     const std::int32_t flags = restartFlags_.exchange(0);
+    const unsigned activations = activations_;
     if (flags != 0 && handler_) {
       IComponentHandler* h = handler_;
       h->addRef();
       h->restartComponent(flags);
       h->release();
+      any = true;
+    }
+    // Some hosts answer the notice only by reading the latency again, and
+    // the plug-in would go on with the setting it was activated with (HQ
+    // switched on and never heard): it is restarted here, and the host is
+    // told the latency once more, now the new one.
+    if (restart && active_ && activations_ == activations && restartInPlace()) {
+      restartFlags_ |= kLatencyChanged;
       any = true;
     }
     if (dirtyRequested_.exchange(false) && handler_) {

@@ -119,6 +119,7 @@ class Core {
 
   void destroyPlugin();
   void serviceMainThread();
+  bool restartInPlace();
   void deliverEdits();
   void bindRunLoop();
   void onPluginTimer(clapabi::Id id);
@@ -154,6 +155,12 @@ class Core {
 
   vst3abi::ProcessSetup setup_{vst3abi::kRealtime, vst3abi::kSample32, 1024, 44100.0};
   bool active_ = false;
+  unsigned activations_ = 0;  // the host's, counted to see whether it restarted
+  // While the main thread restarts the plug-in in place, process calls pass
+  // it by; each side marks what it does before looking at the other's mark.
+  std::atomic<bool> restarting_{false};
+  std::atomic<bool> inProcess_{false};
+  bool restartFailed_ = false;  // the plug-in stayed inactive after one
   std::atomic<bool> processingWanted_{false};
   std::atomic<bool> started_{false};
   bool rebuildWhenInactive_ = false;

@@ -1,9 +1,10 @@
 // The engine's process call allocates nothing and takes no lock, whatever
 // the setting: bands off or on, HQ, width, delta, edges that move (and so
-// redesign filters), bands switching, blocks of any length, with every
-// kernel this processor runs.
+// redesign filters), bands switching, blocks of any length, samples it has
+// to silence, with every kernel this processor runs.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -44,11 +45,18 @@ std::vector<ParamValues> everyKindOfSetting(bool hq) {
 
 TEST(EngineRealtime, ProcessNeitherAllocatesNorLocks) {
   ASSERT_TRUE(probe::allocationsObservable());
-  const Stereo in = noise(4096, 1);
-  std::vector<float> outL(in.size()), outR(in.size());
+  // Clean input, and input with samples the engine must silence first.
+  const Stereo clean = noise(4096, 1);
+  Stereo dirty = clean;
+  dirty.left[5] = std::numeric_limits<float>::quiet_NaN();
+  dirty.right[300] = -std::numeric_limits<float>::infinity();
+  dirty.left[1000] = 3e38f;
+  std::vector<float> outL(clean.size()), outR(clean.size());
+  for (const Stereo* input : {&clean, static_cast<const Stereo*>(&dirty)})
   for (auto kernel : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2})
   for (bool hq : {false, true}) {
     if (!Engine::kernelAvailable(kernel)) continue;
+    const Stereo& in = *input;
     const std::vector<ParamValues> settings = everyKindOfSetting(hq);
     auto engine = std::make_unique<Engine>();
     ASSERT_TRUE(engine->useKernel(kernel));

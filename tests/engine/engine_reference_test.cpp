@@ -59,7 +59,7 @@ const char* kernelName(vexa::dsp::Kernel k) {
 }
 
 // One engine per kernel this processor runs, all fed alike; the vector
-// kernels once more with the library's tanhf in place of their own.
+// kernels once more with the scalar tanh in place of their own vector form.
 struct Contender {
   vexa::dsp::Kernel kernel;
   std::unique_ptr<Engine> engine;
@@ -71,14 +71,14 @@ std::vector<Contender> contenders(std::size_t frames) {
   std::vector<Contender> all;
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     if (!Engine::kernelAvailable(k)) continue;
-    for (bool library : {false, true}) {
-      if (library && k == vexa::dsp::Kernel::Scalar) continue;
+    for (bool scalarTanh : {false, true}) {
+      if (scalarTanh && k == vexa::dsp::Kernel::Scalar) continue;
       Contender c{k, std::make_unique<Engine>(), std::vector<float>(frames),
                   std::vector<float>(frames), kernelName(k)};
       EXPECT_TRUE(c.engine->useKernel(k));
-      if (library) {
-        c.engine->forceLibraryTanh();
-        c.name += " with the library's tanh";
+      if (scalarTanh) {
+        c.engine->forceScalarTanh();
+        c.name += " with the scalar tanh";
       }
       all.push_back(std::move(c));
     }
@@ -209,45 +209,40 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   }
 }
 
-// Samples that are not numbers, or infinite, poison the band memory until
-// the next reset, in every kernel as in the model (the vector kernels' own
-// tanh hands such lanes to the library): the same samples come out as NaN
-// or infinite, the finite ones bit for bit, and after a reset all is as new.
-TEST(EngineMatchesReferenceOnBadSamples, PoisonedThenResetClean) {
+// Samples the engine cannot use (not numbers, infinite, or beyond 2^32)
+// count as silence in every kernel as in the model, bit for bit, and the
+// output stays finite throughout.
+TEST(EngineMatchesReferenceOnBadSamples, UnusableSamplesCountAsSilence) {
   Stereo in = music(3000, 48000, 9);
   in.left[700] = std::numeric_limits<float>::quiet_NaN();
   in.right[1200] = std::numeric_limits<float>::infinity();
   in.left[1201] = -std::numeric_limits<float>::infinity();
+  for (std::size_t i = 1500; i < 1540; ++i) in.right[i] = i % 2 ? 3e38f : -3e38f;
+  in.left[2500] = 4294967296.0f;   // the largest usable value passes
+  in.left[2501] = -4294967808.0f;  // the next float beyond it does not
   for (bool hq : {false, true}) {
     std::vector<Contender> engines = contenders(in.size());
     auto model = std::make_unique<reference::Exciter>();
     kit::DenormalGuard guard;
     ParamValues p = defaults();
     p[vexa::kHq] = hq ? 1 : 0;
+    p[vexa::kWidth] = 70;
     for (int b = 0; b < 3; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
     for (Contender& e : engines) e.engine->activate(48000, p);
     model->activate(48000, p);
     std::vector<float> wantL(in.size()), wantR(in.size());
     for (std::size_t t = 0; t < in.size(); t += 500) {
-      if (t == 2000) {
-        for (Contender& e : engines) e.engine->reset(p);
-        model->reset(p);
-      }
       for (Contender& e : engines)
         e.engine->process(&in.left[t], &in.right[t], &e.left[t], &e.right[t], 500, p);
       model->process(&in.left[t], &in.right[t], &wantL[t], &wantR[t], 500, p);
     }
     for (const Contender& e : engines) {
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        ASSERT_EQ(std::isfinite(e.left[i]), std::isfinite(wantL[i])) << e.name << " " << i;
-        if (std::isfinite(wantL[i])) {
-          ASSERT_EQ(e.left[i], wantL[i]) << e.name << " " << i;
-        }
-      }
-      EXPECT_FALSE(std::isfinite(e.left[1500])) << "the bad samples reached the bands";
-      EXPECT_EQ(firstDifference(&e.left[2000], &wantL[2000], 1000), -1) << e.name;
-      EXPECT_EQ(firstDifference(&e.right[2000], &wantR[2000], 1000), -1) << e.name;
+      EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1) << e.name;
+      EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1) << e.name;
+      expectSameRings(e, *model);
     }
+    for (std::size_t i = 0; i < in.size(); ++i)
+      ASSERT_TRUE(std::isfinite(wantL[i]) && std::isfinite(wantR[i])) << "frame " << i;
   }
 }
 
@@ -261,13 +256,6 @@ TEST(EngineKernels, FastestIsAvailableAndChosenByDefault) {
 #if defined(__x86_64__)
   EXPECT_TRUE(Engine::kernelAvailable(vexa::dsp::Kernel::Sse2));
   EXPECT_NE(Engine::fastestKernel(), vexa::dsp::Kernel::Scalar);
-#endif
-  // Where the vector tanh reproduces the library (it does on the platform
-  // these tests run on; the exhaustive check is the VectorTanh test), a new
-  // engine uses it.
-  EXPECT_EQ(engine->libraryTanh(), !Engine::vectorTanhExact(engine->kernel()));
-#if defined(__x86_64__) && defined(__GLIBC__)
-  EXPECT_TRUE(Engine::vectorTanhExact(vexa::dsp::Kernel::Sse2));
 #endif
   for (auto k : {vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2, vexa::dsp::Kernel::Avx2}) {
     EXPECT_EQ(engine->useKernel(k), Engine::kernelAvailable(k)) << kernelName(k);

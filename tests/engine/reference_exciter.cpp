@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace reference {
+
+// The engine's own elementary functions, the same bits on every platform.
+namespace math = vexa::dsp::portable;
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -24,8 +29,8 @@ double besselI0(double x) {
 void setSection(float& b0, float& b1, float& b2, float& a1, float& a2, bool high, double f,
                 double rate, double divisor) {
   const double w = 2.0 * kPi * f / rate;
-  const double alpha = std::sin(w) / divisor;
-  const double c = std::cos(w);
+  const double alpha = math::sin(w) / divisor;
+  const double c = math::cos(w);
   const double n = 1.0 + alpha;
   if (high) {
     b0 = static_cast<float>(((1.0 + c) / 2.0) / n);
@@ -70,7 +75,7 @@ void Exciter::designFir(Fir& f, int n) {
   const double c = (n - 1) / 2.0;
   for (int i = 0; i < n; ++i) {
     const double a = i - c;
-    const double ideal = a != 0.0 ? std::sin(a * kPi / 2.0) / (a * kPi) : 0.5;
+    const double ideal = a != 0.0 ? math::sin(a * kPi / 2.0) / (a * kPi) : 0.5;
     const double window = besselI0(8.0 * std::sqrt(1.0 - (a / c) * (a / c))) / besselI0(8.0);
     f.taps[i] = ideal * window;
   }
@@ -103,7 +108,7 @@ float Exciter::generate(Channel& c, float x) {
   const float m = std::max(0.01f, c.peak);
   const float v = x / m;
   const float e = std::fabs(v) - 0.6366f;
-  const float o = 2.0f * (std::tanh(3.0f * v) / std::tanh(3.0f) - v);
+  const float o = 2.0f * (math::tanh(3.0f * v) / math::tanh(3.0f) - v);
   float d;
   if (c.peak > 0.01f)
     d = std::clamp((c.peak - c.slow) / c.peak, 0.0f, 1.0f);
@@ -162,16 +167,16 @@ float Exciter::bandSample(BandState& b, Channel& c, float in, float amount) cons
 void Exciter::activate(double sampleRate, const Params& p) {
   rate_ = sampleRate;
   hq_ = p[kHq] > 0.5;
-  const float smoothing = static_cast<float>(1.0 - std::exp(-1000.0 / (20.0 * sampleRate)));
+  const float smoothing = static_cast<float>(1.0 - math::exp(-1000.0 / (20.0 * sampleRate)));
   const double r = hq_ ? 4.0 * sampleRate : sampleRate;
   for (BandState& b : bands_) {
     b.lowEdge = 0;
     b.highEdge = 0;
     b.amount.coef = smoothing;
     for (Channel& c : b.ch) {
-      c.peakDecay = static_cast<float>(std::exp(-1000.0 / (10.0 * r)));
-      c.slowCoef = static_cast<float>(1.0 - std::exp(-1000.0 / (25.0 * r)));
-      c.dcCoef = static_cast<float>(std::exp(-31.41592653589793 / r));
+      c.peakDecay = static_cast<float>(math::exp(-1000.0 / (10.0 * r)));
+      c.slowCoef = static_cast<float>(1.0 - math::exp(-1000.0 / (25.0 * r)));
+      c.dcCoef = static_cast<float>(math::exp(-31.41592653589793 / r));
       c.peak = c.slow = c.dcIn = c.dcOut = 0;
     }
   }
@@ -214,8 +219,18 @@ void Exciter::reset(const Params& p) {
   widthFilter_.z1 = widthFilter_.z2 = 0;
 }
 
-void Exciter::process(const float* inL, const float* inR, float* outL, float* outR,
+void Exciter::process(const float* rawL, const float* rawR, float* outL, float* outR,
                       std::uint32_t frames, const Params& p) {
+  // A sample that is not a number, infinite or beyond 2^32 in magnitude
+  // counts as silence, for the dry path as for the bands.
+  const auto usable = [](float x) { return std::isfinite(x) && std::fabs(x) <= 4294967296.0f; };
+  std::vector<float> cleanL(frames), cleanR(frames);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    cleanL[i] = usable(rawL[i]) ? rawL[i] : 0.0f;
+    cleanR[i] = usable(rawR[i]) ? rawR[i] : 0.0f;
+  }
+  const float* inL = cleanL.data();
+  const float* inR = cleanR.data();
   for (std::uint32_t i = 0; i < frames; ++i) inputLog_.push_back((inL[i] + inR[i]) * 0.5f);
 
   width_.target = static_cast<float>(p[kWidth] / 100.0);
@@ -238,12 +253,22 @@ void Exciter::process(const float* inL, const float* inR, float* outL, float* ou
             setSection(s[k].b0, s[k].b1, s[k].b2, s[k].a1, s[k].a2, false, B, rate_,
                        1.4142135623730951);
         }
-      b.toneCoef = static_cast<float>(std::exp(-2.0 * kPi * std::sqrt(A * B) / rate_));
+      b.toneCoef = static_cast<float>(math::exp(-2.0 * kPi * std::sqrt(A * B) / rate_));
     }
     b.amount.target = p[bandId(j, 0)] > 0.5 ? static_cast<float>(p[bandId(j, 3)] / 100.0) : 0.0f;
     for (Channel& c : b.ch) {
       c.character = static_cast<float>(std::clamp(p[bandId(j, 4)] / 100.0, 0.0, 1.0));
       c.punch = static_cast<float>(std::clamp(p[bandId(j, 6)] / 100.0, -1.0, 1.0));
+      // Nothing heard since the last reset: the DC blocker holds what the
+      // curve gives for silence, as if silence had always come before.
+      if (c.peak == 0.0f && c.dcOut == 0.0f) {
+        const float m = 0.01f;
+        const float v = 0.0f / m;
+        const float e = std::fabs(v) - 0.6366f;
+        const float o = 2.0f * (math::tanh(3.0f * v) / math::tanh(3.0f) - v);
+        const float g = c.punch < 0.0f ? 1.0f + c.punch * (1.0f - 0.0f) : 1.0f - c.punch * 0.0f;
+        c.dcIn = (e + (o - e) * c.character) * m * g;
+      }
     }
     b.tone = static_cast<float>(p[bandId(j, 5)] / 100.0);
   }

@@ -1,7 +1,7 @@
-// The kernels' vector tanh against the library's tanhf, bit for bit: across
-// the generator's whole domain [-3, 3] (a dense sample of bit patterns and
-// every value near each threshold the computation branches on), and outside
-// it, where the kernels hand the lanes to the library.
+// The kernels' vector tanh against the scalar portable::tanh, bit for bit:
+// across the generator's whole domain [-3, 3] (a dense sample of bit
+// patterns and every value near each threshold the computation branches
+// on), and outside it, where the kernels hand the lanes to the scalar form.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +13,7 @@
 
 #include "kit/plugin/denormal_guard.h"
 #include "vexa/dsp/lanes/lane_kernels.h"
+#include "vexa/dsp/portable_math.h"
 
 #if defined(VEXA_LANES_X86)
 
@@ -37,7 +38,7 @@ std::vector<float> arguments() {
   for (float h : halves) centres.push_back(std::bit_cast<std::uint32_t>(h));
   for (std::uint32_t c : centres)
     for (std::uint32_t d = 0; d < 4000; ++d) both(c - 2000 + d);
-  // Denormals, and where the kernels fall back to the library.
+  // Denormals, and where the kernels fall back to the scalar form.
   for (std::uint32_t bits = 1; bits < 0x00800000u; bits += 70001) both(bits);
   for (float x : {3.0000002f, 4.0f, 9.5f, 30.0f, 1e30f, std::numeric_limits<float>::infinity()})
     v.push_back(x), v.push_back(-x);
@@ -46,10 +47,7 @@ std::vector<float> arguments() {
   return v;
 }
 
-void expectLibraryTanh(Tanh tanhLanes, const char* name) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "the kernels reproduce glibc's tanhf bit for bit, and Windows' C library rounds differently";
-#endif
+void expectScalarTanh(Tanh tanhLanes, const char* name) {
   const std::vector<float> in = arguments();
   std::vector<float> out(in.size());
   for (bool flushing : {false, true}) {
@@ -60,23 +58,23 @@ void expectLibraryTanh(Tanh tanhLanes, const char* name) {
       if (flushing) guard.emplace();
       tanhLanes(in.data(), out.data(), static_cast<std::uint32_t>(in.size()));
       for (std::size_t i = 0; i < in.size(); ++i) {
-        const float want = ::tanhf(in[i]);
+        const float want = vexa::dsp::portable::tanh(in[i]);
         const bool same = std::isnan(want) ? std::isnan(out[i])
                                            : std::bit_cast<std::uint32_t>(want) ==
                                                  std::bit_cast<std::uint32_t>(out[i]);
         if (!same && mismatches++ < 5)
-          ADD_FAILURE() << name << ": tanh(" << in[i] << ") = " << out[i] << ", library " << want;
+          ADD_FAILURE() << name << ": tanh(" << in[i] << ") = " << out[i] << ", scalar " << want;
       }
     }
     EXPECT_EQ(mismatches, 0u) << name << (flushing ? " with" : " without") << " flush-to-zero";
   }
 }
 
-TEST(VectorTanh, Sse2MatchesTheLibrary) { expectLibraryTanh(vexa::dsp::lanes::tanhLanes4Sse2, "sse2"); }
+TEST(VectorTanh, Sse2MatchesTheScalarForm) { expectScalarTanh(vexa::dsp::lanes::tanhLanes4Sse2, "sse2"); }
 
-TEST(VectorTanh, Avx2MatchesTheLibrary) {
+TEST(VectorTanh, Avx2MatchesTheScalarForm) {
   if (!vexa::dsp::lanes::cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
-  expectLibraryTanh(vexa::dsp::lanes::tanhLanes8Avx2, "avx2");
+  expectScalarTanh(vexa::dsp::lanes::tanhLanes8Avx2, "avx2");
 }
 
 }  // namespace

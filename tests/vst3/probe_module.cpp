@@ -179,6 +179,7 @@ bool activate(const Plugin*, double rate, std::uint32_t, std::uint32_t maxFrames
   ++gState.activations;
   gState.sampleRate = rate;
   gState.maxFrames = maxFrames;
+  if (gState.duringActivate) gState.duringActivate(gState.duringActivateContext);
   return true;
 }
 void deactivate(const Plugin*) { ++gState.deactivations; }

@@ -34,6 +34,9 @@ struct State {
   double sampleRate = 0;
   std::uint32_t maxFrames = 0;
   std::int32_t renderMode = -1;
+  // Called inside activate, when set.
+  void (*duringActivate)(void* context) = nullptr;
+  void* duringActivateContext = nullptr;
   // Process.
   int processCalls = 0;
   int flushes = 0;

@@ -283,6 +283,58 @@ TEST_F(ProbeTest, TimersAndDescriptorsRunOnTheHostsRunLoopWithoutAnEditor) {
 }
 #endif
 
+// A host that does not restart on the latency notice gets the restart done
+// for it. An audio call that meets that restart passes the plug-in by:
+// silent, and its parameter changes come with the next call.
+TEST_F(ProbeTest, ARestartInPlaceLetsAMeetingProcessCallBy) {
+  start(64);
+  vst3host::AudioBlock audio = vst3host::AudioBlock::stereo(64);
+  vst3host::ParameterChanges changes;
+  changes.add(kGain, 5, 0.25);  // 0.5 plain
+  for (int ch = 0; ch < 2; ++ch) std::fill(audio.input(0, ch).begin(), audio.input(0, ch).end(), 1.0f);
+  ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
+  struct Meeting {
+    IAudioProcessor* processor;
+    vst3host::AudioBlock* audio;
+    vst3host::ParameterChanges* changes;
+    probe_module::State* state;
+    tresult result = kNotImplemented;
+    int callsBefore = 0;
+    int callsAfter = 0;
+  } meeting{plugin->processor(), &audio, &changes, state};
+  state->duringActivate = [](void* context) {
+    auto& m = *static_cast<Meeting*>(context);
+    m.callsBefore = m.state->processCalls;
+    for (int ch = 0; ch < 2; ++ch) std::fill(m.audio->output(0, ch).begin(), m.audio->output(0, ch).end(), 7.0f);
+    m.audio->setChanges(m.changes);
+    m.result = m.processor->process(m.audio->data());
+    m.audio->setChanges(nullptr);
+    m.callsAfter = m.state->processCalls;
+  };
+  state->duringActivateContext = &meeting;
+  const int activations = state->activations;
+  received();
+  state->latency = 10;
+  state->host->requestRestart(state->host);
+  host.loop.fireTimers();  // the notice, which this host only counts
+  state->duringActivate = nullptr;
+
+  EXPECT_EQ(state->activations, activations + 1);
+  EXPECT_EQ(host.handler.restarts, (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
+  EXPECT_EQ(plugin->processor()->getLatencySamples(), 10u);
+  EXPECT_EQ(meeting.result, kResultOk);
+  EXPECT_EQ(meeting.callsAfter, meeting.callsBefore) << "the plug-in was not called";
+  for (int ch = 0; ch < 2; ++ch)
+    for (float x : audio.output(0, ch)) ASSERT_EQ(x, 0.0f);
+  EXPECT_EQ(audio.outputBus(0).silenceFlags, 3u);
+  EXPECT_TRUE(received().empty());
+
+  ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
+  const auto events = received();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(sameEvent(events[0], {0, kGain, 0.5})) << events[0].time << " " << events[0].value;
+}
+
 TEST_F(ProbeTest, RequestsOfAnyThreadAreServedOnTheMainThread) {
   const clapabi::Host* h = state->host;
   const auto* params = hostExtension<clapabi::HostParams>(clapabi::kExtParams);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace vexa::dsp {
 
 void Band::design(double low, double high, double sampleRate) {
@@ -18,7 +20,7 @@ void Band::design(double low, double high, double sampleRate) {
     c.input.design(a, b, sampleRate);
     c.harmonics.design(a, b, sampleRate);
   }
-  tone.coef = static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(a * b) / sampleRate));
+  tone.coef = static_cast<float>(portable::exp(-2.0 * std::numbers::pi * std::sqrt(a * b) / sampleRate));
 }
 
 }  // namespace vexa::dsp

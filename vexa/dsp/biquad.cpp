@@ -1,7 +1,8 @@
 #include "vexa/dsp/biquad.h"
 
-#include <cmath>
 #include <numbers>
+
+#include "vexa/dsp/portable_math.h"
 
 namespace vexa::dsp {
 namespace {
@@ -14,8 +15,8 @@ struct Prototype {
 
 Prototype prototype(double frequency, double sampleRate, double quality) {
   const double w = 2.0 * std::numbers::pi * frequency / sampleRate;
-  const double alpha = std::sin(w) / (2.0 * quality);
-  return {alpha, std::cos(w), 1.0 + alpha};
+  const double alpha = portable::sin(w) / (2.0 * quality);
+  return {alpha, portable::cos(w), 1.0 + alpha};
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ void Engine::readParameters(const ParamValues& p) {
     for (BandChannel& c : band.channels) {
       c.generator.character = character;
       c.generator.punch = punch;
+      c.generator.settleIfUnheard();
     }
     band.setTone(percent(p[bandParam(b, kBandTone)]));
   }
@@ -88,26 +89,36 @@ void Engine::readParameters(const ParamValues& p) {
 
 void Engine::process(const float* inL, const float* inR, float* outL, float* outR,
                      std::uint32_t frames, const ParamValues& params) {
-  inputRing_.write(frames, [inL, inR](std::size_t i) { return (inL[i] + inR[i]) * 0.5f; });
   readParameters(params);
 
   BandResults results;  // every frame of every band is written before it is read
   for (std::uint32_t start = 0; start < frames; start += kSubBlock) {
     const std::uint32_t n = std::min(kSubBlock, frames - start);
+    const float* l = inL + start;
+    const float* r = inR + start;
+    // Copies taken before anything is written: in-place calls stay intact.
+    float usableL[kSubBlock], usableR[kSubBlock];
+    if (!allUsable(l, r, n)) {
+      zeroUnusable(l, usableL, n);
+      zeroUnusable(r, usableR, n);
+      l = usableL;
+      r = usableR;
+    }
+    inputRing_.write(n, [l, r](std::size_t i) { return (l[i] + r[i]) * 0.5f; });
     if (kernel_ == Kernel::Scalar) {
-      runBandsAndOutput(inL + start, inR + start, outL + start, outR + start, n, results);
+      runBandsAndOutput(l, r, outL + start, outR + start, n, results);
     } else {
       // Every band's sub-block first (they read the input only), then the
       // output stage, which writes the output: in-place calls stay intact.
-      runBandLanes(inL + start, inR + start, n, results);
-      runOutput(inL + start, inR + start, outL + start, outR + start, n, results);
+      runBandLanes(l, r, n, results);
+      runOutput(l, r, outL + start, outR + start, n, results);
     }
     for (int b = 0; b < kBandCount; ++b) {
-      const auto& r = results[b];
+      const auto& res = results[b];
       if (kernel_ != Kernel::Scalar && silent_)
         bandRings_[b].writeZeros(n);  // (0 + 0) * 0.5
       else
-        bandRings_[b].write(n, [&r](std::size_t i) { return (r[0][i] + r[1][i]) * 0.5f; });
+        bandRings_[b].write(n, [&res](std::size_t i) { return (res[0][i] + res[1][i]) * 0.5f; });
     }
   }
 }

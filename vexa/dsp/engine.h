@@ -10,6 +10,7 @@
 
 #include "kit/base/signal_ring.h"
 #include "vexa/dsp/band.h"
+#include "vexa/dsp/input_guard.h"
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/output_stage.h"
 #include "vexa/tables/param_ids.h"
@@ -37,7 +38,9 @@ class Engine {
   void activate(double sampleRate, const ParamValues& params);
   // Clears all signal memory; every glide jumps to its target.
   void reset(const ParamValues& params);
-  // One segment. A channel's input and output may be the same memory.
+  // One segment. A channel's input and output may be the same memory. A
+  // sample that is NaN, infinite or beyond kLargestUsableSample is taken as
+  // silence throughout, so none ever reaches the engine's memory.
   void process(const float* inL, const float* inR, float* outL, float* outR,
                std::uint32_t frames, const ParamValues& params);
 
@@ -56,14 +59,10 @@ class Engine {
   // False, changing nothing, for a kernel this processor cannot run.
   bool useKernel(Kernel kernel);
   Kernel kernel() const { return kernel_; }
-  // Whether the kernel's own vector tanh gives this platform's tanhf bit for
-  // bit (checked once). Where it does not, the vector kernels call the
-  // library lane by lane: slower, as exact.
-  static bool vectorTanhExact(Kernel kernel);
-  bool libraryTanh() const { return libraryTanh_; }
-  // Makes the vector kernels call the library's tanhf even where their own
-  // form is exact (for comparing the two).
-  void forceLibraryTanh() { libraryTanh_ = kernel_ != Kernel::Scalar; }
+  // Makes the vector kernels take the scalar tanh lane by lane, as they do
+  // for arguments beyond their own form's range, instead of that form (for
+  // comparing the two; the bits are the same).
+  void forceScalarTanh() { scalarTanh_ = kernel_ != Kernel::Scalar; }
 
  private:
   using BandResults = std::array<std::array<std::array<float, kSubBlock>, 2>, kBandCount>;
@@ -91,7 +90,7 @@ class Engine {
   OutputStage output_;
 
   Kernel kernel_;
-  bool libraryTanh_ = false;
+  bool scalarTanh_ = false;
   bool silent_ = true;  // no band was active in the current sub-block
   std::array<bool, kBandCount> glidesSettled_{};  // a band's amount is the same all sub-block
 

@@ -1,10 +1,7 @@
 // The engine's vector path: which kernel runs, and how a sub-block's bands
 // are packed into lanes, run and unpacked again before the output stage.
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "vexa/dsp/engine.h"
 #include "vexa/dsp/harmonic_generator.h"
@@ -12,48 +9,6 @@
 #include "vexa/dsp/lanes/lane_packing.h"
 
 namespace vexa::dsp {
-namespace {
-
-#if defined(VEXA_LANES_X86)
-// Whether a kernel's vector tanh gives the library's tanhf bit for bit: on
-// a sample of the generator's domain and around every threshold it
-// branches on. It reproduces one library's algorithm; with another, the
-// kernels take the library's tanhf lane by lane and stay exact.
-bool tanhMatchesLibrary(void (*tanhLanes)(const float*, float*, std::uint32_t)) {
-  std::vector<float> in;
-  const auto both = [&in](std::uint32_t bits) {
-    in.push_back(std::bit_cast<float>(bits));
-    in.push_back(-std::bit_cast<float>(bits));
-  };
-  for (std::uint32_t k = 0; k <= 4096; ++k) both(k * (0x40400000u / 4096));  // 0 .. 3
-  const std::uint32_t near[] = {0x3f800000u, 0x24000000u, 0x3e317218u, 0x3f051592u, 0x32800000u};
-  for (std::uint32_t c : near)
-    for (std::uint32_t d = 0; d < 32; ++d) both(c - 16 + d);
-  while (in.size() % 8 != 0) in.push_back(0.0f);
-  std::vector<float> out(in.size());
-  tanhLanes(in.data(), out.data(), static_cast<std::uint32_t>(in.size()));
-  for (std::size_t i = 0; i < in.size(); ++i)
-    if (std::bit_cast<std::uint32_t>(out[i]) != std::bit_cast<std::uint32_t>(std::tanh(in[i])))
-      return false;
-  return true;
-}
-#endif
-
-}  // namespace
-
-bool Engine::vectorTanhExact(Kernel kernel) {
-#if defined(VEXA_LANES_X86)
-  if (kernel == Kernel::Sse2) {
-    static const bool exact = tanhMatchesLibrary(lanes::tanhLanes4Sse2);
-    return exact;
-  }
-  if (kernel == Kernel::Avx2 && kernelAvailable(Kernel::Avx2)) {
-    static const bool exact = tanhMatchesLibrary(lanes::tanhLanes8Avx2);
-    return exact;
-  }
-#endif
-  return false;
-}
 
 bool Engine::kernelAvailable(Kernel kernel) {
   switch (kernel) {
@@ -82,7 +37,7 @@ Kernel Engine::fastestKernel() {
 bool Engine::useKernel(Kernel kernel) {
   if (!kernelAvailable(kernel)) return false;
   kernel_ = kernel;
-  libraryTanh_ = kernel != Kernel::Scalar && !vectorTanhExact(kernel);
+  scalarTanh_ = false;
   return true;
 }
 
@@ -163,13 +118,14 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
   run.inL = inL + start;
   run.inR = inR + start;
   run.frames = frames;
+  run.lanes = 2 * used;
   run.oversampled = hqActive_;
   run.amounts = amountRows_.data();
   run.amountStride = steady ? 0 : W;
   run.results = resultRows_.data();
   run.taps = &taps_;
   run.tanhOfThree = tanhOfThree();
-  run.libraryTanh = libraryTanh_;
+  run.scalarTanh = scalarTanh_;
 #if defined(VEXA_LANES_X86)
   if constexpr (W == 8) {
     lanes::runLanes8Avx2(state, scratch, run);

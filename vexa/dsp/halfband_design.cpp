@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace vexa::dsp {
 
 double besselI0(double x) {
@@ -23,7 +25,7 @@ void designHalfband(std::span<double> taps) {
   for (std::size_t i = 0; i < taps.size(); ++i) {
     const double a = static_cast<double>(i) - centre;
     const double ideal =
-        a == 0.0 ? 0.5 : std::sin(a * std::numbers::pi / 2.0) / (a * std::numbers::pi);
+        a == 0.0 ? 0.5 : portable::sin(a * std::numbers::pi / 2.0) / (a * std::numbers::pi);
     const double r = a / centre;
     taps[i] = ideal * (besselI0(kShape * std::sqrt(1.0 - r * r)) / norm);
   }

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace vexa::dsp {
 
-// tanh(3) as this platform's single-precision tanh gives it: the curve is
-// divided by it on every sample, and taking it once gives the same bits.
+// tanh(3) in single precision: the curve is divided by it on every sample,
+// and taking it once gives the same bits.
 float tanhOfThree();
 
 struct HarmonicGenerator {
@@ -36,13 +38,24 @@ struct HarmonicGenerator {
     dcOut = 0.0f;
   }
 
+  // A generator that has heard nothing since it was cleared is set as if it
+  // always had heard silence: its DC blocker then holds the curve's constant
+  // for silence at the current Character and Punch, and its first samples
+  // carry no step (silence in, silence out).
+  void settleIfUnheard() {
+    if (peak != 0.0f || dcOut != 0.0f) return;
+    HarmonicGenerator rest = *this;
+    rest.dcIn = 0.0f;
+    dcIn = rest.generate(0.0f);
+  }
+
   float generate(float x) {
     peak = std::max(peakDecay * peak, std::fabs(x));
     slow = slow + (peak - slow) * slowCoef;
     const float m = std::max(0.01f, peak);
     const float v = x / m;
     const float even = std::fabs(v) - 0.6366f;
-    const float odd = 2.0f * (std::tanh(3.0f * v) / tanhOfThree() - v);
+    const float odd = 2.0f * (portable::tanh(3.0f * v) / tanhOfThree() - v);
     float d = 0.0f;  // near 1 on a fresh attack, 0 while the level holds or falls
     if (peak > 0.01f) d = std::clamp((peak - slow) / peak, 0.0f, 1.0f);
     const float g = punch < 0.0f ? 1.0f + punch * (1.0f - d) : 1.0f - punch * d;

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vexa/dsp/portable_math.h"
+
 namespace vexa::dsp {
 
 // One-pole coefficient for a time constant in milliseconds at a rate.
 inline double onePoleCoefficient(double milliseconds, double sampleRate) {
-  return 1.0 - std::exp(-1000.0 / (milliseconds * sampleRate));
+  return 1.0 - portable::exp(-1000.0 / (milliseconds * sampleRate));
 }
 
 struct Smoother {

@@ -8,12 +8,13 @@
 // Included only by the kernel translation units (see vector_ops.h).
 #pragma once
 
-#include <math.h>  // tanhf itself, never an inline wrapper compiled for this unit
-
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "vexa/dsp/lanes/lane_state.h"
 #include "vexa/dsp/lanes/vector_ops.h"
+#include "vexa/dsp/portable_math.h"
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #define VEXA_LANES_INLINE __forceinline
@@ -25,11 +26,11 @@
 
 namespace vexa::dsp::lanes::VEXA_LANES_ISA {
 
-// The single-precision hyperbolic tangent exactly as the platform's tanhf
+// The single-precision hyperbolic tangent exactly as portable::tanh
 // computes it (expm1-based, argument reduction by ln 2, a degree-5
 // rational correction), for |z| <= 3: the generator's arguments, since
 // |x / max(0.01, peak)| <= 1. Lanes outside that range, or NaN, are marked
-// in `outside` and must be computed again by the library (tanhExact).
+// in `outside` and must be computed again by the scalar form (tanhExact).
 template <class O>
 VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) {
   using F = typename O::F;
@@ -56,7 +57,7 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   const F kNear = O::select(aneg, O::set1(-1.0f), one);
   const F k = O::select(reduced, O::select(nearOne, kNear, kGeneral), zero);
   // hi = a - k ln2_hi, lo = k ln2_lo; for k = +-1 the products are exact, as
-  // the library's own a -+ ln2_hi and +-ln2_lo.
+  // the scalar form's own a -+ ln2_hi and +-ln2_lo.
   const F hi = O::sub(a, O::mul(k, O::set1(6.9313812256e-01f)));
   const F lo = O::mul(k, O::set1(9.0580006145e-06f));
   const F xr = O::select(reduced, O::sub(hi, lo), a);
@@ -75,7 +76,7 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   const F resultK0 = O::sub(xr, O::sub(O::mul(xr, e), hxs));
   const F e2 = O::sub(O::sub(O::mul(xr, O::sub(e, c)), c), hxs);
   const F resultKm1 = O::sub(O::mul(O::set1(0.5f), O::sub(xr, e2)), O::set1(0.5f));
-  // Scaling by 2^k adds k to the exponent bits, as the library does.
+  // Scaling by 2^k adds k to the exponent bits, as the scalar form does.
   const I ki = O::truncate(k);
   const I kShift = O::shl23(ki);
   // k <= -2: (1 - (e - x)) 2^k - 1.
@@ -99,12 +100,12 @@ VEXA_LANES_INLINE typename O::F tanhOf(typename O::F z, typename O::F& outside) 
   return O::select(O::lt(az, threshold(0x24000000)), O::mul(z, O::add(one, z)), r);
 }
 
-// The library's tanhf lane by lane.
+// portable::tanh lane by lane.
 template <class O>
 VEXA_LANES_NOINLINE typename O::F tanhExact(typename O::F z) {
   alignas(64) float v[O::W];
   O::store(v, z);
-  for (float& s : v) s = ::tanhf(s);
+  for (float& s : v) s = portable::tanh(s);
   return O::load(v);
 }
 
@@ -159,32 +160,41 @@ struct Cascade {
   VEXA_LANES_INLINE typename O::F run(typename O::F x) { return s3.run(s2.run(s1.run(s0.run(x)))); }
 };
 
-// The per-lane constants of the generator's shaping, for O itself or for
-// Twice<O>.
-template <class O>
-struct ShapeConstants {
-  typename O::F character, punch, tanh3;
-  ShapeConstants(const LaneState<O::W>& s, float tanhOfThree)
-      : character(O::load(s.character)), punch(O::load(s.punch)), tanh3(O::set1(tanhOfThree)) {}
-  template <class V>
-  struct Of {
-    typename V::F character, punch, tanh3;
-  };
-  template <class V>
-  Of<V> as() const {
-    if constexpr (V::W == O::W) {
-      return {character, punch, tanh3};
-    } else {
-      return {Twice<O>::both(character), Twice<O>::both(punch), Twice<O>::both(tanh3)};
+// The per-lane constants of the generator's shaping, as V vectors over
+// packed rows of `lanes` floats: element e belongs to lane e % lanes, so the
+// pattern repeats every lcm(lanes, V::W) elements (one to three vectors).
+template <class V>
+struct PackedConstants {
+  static constexpr int kMaxCycle = 3;
+  typename V::F character[kMaxCycle], punch[kMaxCycle];
+  typename V::F tanh3;
+  int cycle = 1;
+
+  PackedConstants(const float* character8, const float* punch8, int lanes, float tanhOfThree)
+      : tanh3(V::set1(tanhOfThree)) {
+    while ((cycle * V::W) % lanes != 0) ++cycle;
+    alignas(64) float c[V::W], p[V::W];
+    for (int k = 0; k < cycle; ++k) {
+      for (int i = 0; i < V::W; ++i) {
+        c[i] = character8[(k * V::W + i) % lanes];
+        p[i] = punch8[(k * V::W + i) % lanes];
+      }
+      character[k] = V::load(c);
+      punch[k] = V::load(p);
     }
   }
 };
 
-// One shaped sample y from the input and the envelopes: everything between
+template <class V>
+struct ShapeConstants {
+  typename V::F character, punch, tanh3;
+};
+
+// One shaped value y from the input and the envelopes: everything between
 // the envelopes and the DC blocker.
-template <class V, bool Exact, class K>
+template <class V, bool Exact>
 VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak, typename V::F slow,
-                                            const K& k, typename V::F& outside) {
+                                            const ShapeConstants<V>& k, typename V::F& outside) {
   using F = typename V::F;
   const F zero = V::zero(), one = V::set1(1.0f), level = V::set1(0.01f);
   const F mx = V::maxOf(level, peak);
@@ -206,142 +216,241 @@ VEXA_LANES_INLINE typename V::F shapeSample(typename V::F x, typename V::F peak,
   return V::mul(V::mul(V::add(even, V::mul(V::sub(odd, even), k.character)), mx), g);
 }
 
-// The harmonic generator over n samples of rows (at most 4 * kChunk), in
-// three passes so that the long arithmetic between the envelopes and the DC
-// blocker, which depends on nothing earlier, overlaps from sample to sample.
-template <class O, class Out>
-void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, float tanhOfThree, bool libraryTanh,
-              const float (*in)[O::W], Out (*out)[O::W], int n) {
+// Stores the first `lanes` of v (and whatever follows them, which the
+// next row's store overwrites) at p: packed rows.
+template <class O>
+VEXA_LANES_INLINE void storeRow(float* p, typename O::F v) {
+  O::storeu(p, v);
+}
+template <class O>
+VEXA_LANES_INLINE void storeRow(double* p, typename O::F v) {
+  O::storeud(p, O::lowToDouble(v));
+  O::storeud(p + O::DW, O::highToDouble(v));
+}
+
+// The harmonic generator over n samples of each lane, in three passes so
+// that the long arithmetic between the envelopes and the DC blocker, which
+// depends on nothing earlier, overlaps from sample to sample. That middle
+// pass treats every value alike: it runs on the widest vectors over the
+// lanes in use only, packed without gaps, so it costs what the bands that
+// are on need and no more.
+//
+// Sample i of the run is row i / phases of packed array in[i % phases]
+// (the oversampled signal comes as its four phases), and goes to the same
+// place of out.
+template <class O, int Phases, class Out>
+void generate(LaneState<O::W>& s, LaneScratch<O::W>& m, int lanes, float tanhOfThree,
+              bool scalarTanh, const float* const* in, Out* const* out, int n) {
   using F = typename O::F;
+  using V = Widest;
+  const int count = n * lanes;
   {
     const F peakDecay = O::load(s.peakDecay), slowCoef = O::load(s.slowCoef);
     F peak = O::load(s.peak), slow = O::load(s.slow);
     for (int i = 0; i < n; ++i) {
-      peak = O::maxOf(O::mul(peakDecay, peak), O::abs(O::load(in[i])));
+      const F x = O::loadu(in[i % Phases] + (i / Phases) * lanes);
+      peak = O::maxOf(O::mul(peakDecay, peak), O::abs(x));
       slow = O::add(slow, O::mul(O::sub(peak, slow), slowCoef));
-      O::store(m.peak[i], peak);
-      O::store(m.slow[i], slow);
+      storeRow<O>(m.px + i * lanes, x);
+      storeRow<O>(m.peak + i * lanes, peak);
+      storeRow<O>(m.slow + i * lanes, slow);
     }
     O::store(s.peak, peak);
     O::store(s.slow, slow);
+    // Silence behind the last row, so the last vectors read finite values
+    // within the range of the vector tanh.
+    for (int e = count; e < count + 2 * V::W; ++e) m.px[e] = m.peak[e] = m.slow[e] = 0.0f;
   }
   {
-    const ShapeConstants<O> k(s, tanhOfThree);
-    typename O::F outside = libraryTanh ? O::fromBits(O::seti(-1)) : O::zero();
-    // Two rows at a time: their long chains of arithmetic overlap.
-    using T = Twice<O>;
-    typename T::F outside2 = T::zero();
-    int i = libraryTanh ? n : 0;
-    for (; i + 2 <= n; i += 2)
-      T::store(m.shaped[i], shapeSample<T, false>(T::load(in[i]), T::load(m.peak[i]),
-                                                  T::load(m.slow[i]), k.template as<T>(), outside2));
-    outside = O::either(outside, O::either(outside2.lo, outside2.hi));
-    for (; i < n; ++i)
-      O::store(m.shaped[i], shapeSample<O, false>(O::load(in[i]), O::load(m.peak[i]),
-                                                  O::load(m.slow[i]), k.template as<O>(), outside));
-    // A NaN or an infinity in the input, or a library whose tanhf this
-    // vector form does not reproduce: the library's tanh for this stretch.
-    if (O::any(outside)) {
-      for (int j = 0; j < n; ++j)
-        O::store(m.shaped[j], shapeSample<O, true>(O::load(in[j]), O::load(m.peak[j]),
-                                                   O::load(m.slow[j]), k.template as<O>(), outside));
+    const PackedConstants<V> k(s.character, s.punch, lanes, tanhOfThree);
+    typename V::F outside = scalarTanh ? V::fromBits(V::seti(-1)) : V::zero();
+    if (!scalarTanh) {
+      // Two vectors at a time: their long chains of arithmetic overlap.
+      using T = Twice<V>;
+      typename T::F outside2 = T::zero();
+      int c = 0;
+      for (int e = 0; e < count; e += 2 * V::W) {
+        const int c2 = c + 1 == k.cycle ? 0 : c + 1;
+        const ShapeConstants<T> kk{{k.character[c], k.character[c2]}, {k.punch[c], k.punch[c2]},
+                                   T::both(k.tanh3)};
+        T::store(m.shaped + e, shapeSample<T, false>(T::load(m.px + e), T::load(m.peak + e),
+                                                     T::load(m.slow + e), kk, outside2));
+        c = c2 + 1 == k.cycle ? 0 : c2 + 1;
+      }
+      outside = V::either(outside2.lo, outside2.hi);
+    }
+    // Values outside the vector form's range (or a caller that asks for
+    // it): the scalar tanh for this stretch.
+    if (V::any(outside)) {
+      int c = 0;
+      for (int e = 0; e < count; e += V::W) {
+        const ShapeConstants<V> kk{k.character[c], k.punch[c], k.tanh3};
+        V::store(m.shaped + e, shapeSample<V, true>(V::load(m.px + e), V::load(m.peak + e),
+                                                    V::load(m.slow + e), kk, outside));
+        c = c + 1 == k.cycle ? 0 : c + 1;
+      }
     }
   }
   {
     const F dcCoef = O::load(s.dcCoef);
     F dcIn = O::load(s.dcIn), dcOut = O::load(s.dcOut);
     for (int i = 0; i < n; ++i) {
-      const F y = O::load(m.shaped[i]);
+      // The lanes past `lanes` hold the next row's values: finite, unused.
+      const F y = O::loadu(m.shaped + i * lanes);
       const F result = O::add(O::sub(y, dcIn), O::mul(dcCoef, dcOut));
       dcIn = y;
       dcOut = result;
-      if constexpr (sizeof(Out) == sizeof(double)) {
-        O::stored(out[i], O::lowToDouble(result));
-        O::stored(out[i] + O::DW, O::highToDouble(result));
-      } else {
-        O::store(out[i], result);
-      }
+      storeRow<O>(out[i % Phases] + (i / Phases) * lanes, result);
     }
     O::store(s.dcIn, dcIn);
     O::store(s.dcOut, dcOut);
   }
 }
 
-// count outputs of a J-tap sum: output o reads rows first + o * step - j for
-// j = 0 .. J-1, sums taps[j] times them in double from j = 0 upward, rounds
-// to float, scales by `scale` (1 or 2, exact) and writes row o * outStep.
-// Four outputs at a time keep the adder busy; each still sums in its order.
-template <class O, int J, class Out>
-void fir(const double* taps, const double (*in)[O::W], int first, int step, int count, float scale,
-         Out (*out)[O::W], int outStep) {
+// Eight vectors of sums side by side, each its own member so that they
+// stay in registers. add() adds c times the k-th vector load(k) to sum k.
+template <class O>
+struct EightSums {
   using D = typename O::D;
+  D s0 = O::zerod(), s1 = O::zerod(), s2 = O::zerod(), s3 = O::zerod();
+  D s4 = O::zerod(), s5 = O::zerod(), s6 = O::zerod(), s7 = O::zerod();
+
+  template <class Load>
+  VEXA_LANES_INLINE void add(D c, Load load) {
+    s0 = O::addd(s0, O::muld(c, load(0)));
+    s1 = O::addd(s1, O::muld(c, load(1)));
+    s2 = O::addd(s2, O::muld(c, load(2)));
+    s3 = O::addd(s3, O::muld(c, load(3)));
+    s4 = O::addd(s4, O::muld(c, load(4)));
+    s5 = O::addd(s5, O::muld(c, load(5)));
+    s6 = O::addd(s6, O::muld(c, load(6)));
+    s7 = O::addd(s7, O::muld(c, load(7)));
+  }
+};
+
+// A J-tap sum over packed rows: flat output e (row e / lanes, lane
+// e % lanes) is taps[j] times from[j][e], summed in double from j = 0
+// upward, rounded to float and scaled by `scale` (1 or 2, exact). Each
+// from[j] points at the row that tap reads for output row 0, in whichever
+// array (phase) holds it, so every term is a straight run through memory
+// and only the lanes in use are computed. Eight vectors of outputs at a
+// time (a group) keep the adder busy; each still sums in its order.
+// Outputs past count (up to a whole group) are computed from the arrays'
+// padding and left there.
+//
+// The short form (ShortSum) goes first; a group is summed in full only
+// when one of its outputs lies too close to the midpoint between two
+// floats for the short form to decide. maxAbs bounds every sample read.
+template <class O, int J, class Out>
+void fir(const double* taps, const ShortSum& form, const double* const* from, int count,
+         float scale, Out* out, double maxAbs) {
+  using D = typename O::D;
+  using F = typename O::F;
   constexpr int DW = O::DW;
-  const typename O::F scaleV = O::set1(scale);
-  const auto finish = [&](D lo, D hi, int o) {
-    const typename O::F f = O::mul(O::toFloats(lo, hi), scaleV);
-    Out* row = out[o * outStep];
+  constexpr int kGroup = 8 * DW;
+  const F scaleV = O::set1(scale);
+  const D reach = O::set1d(form.bound * maxAbs);
+  const auto store = [&](F f, int e) {
+    f = O::mul(f, scaleV);
     if constexpr (sizeof(Out) == sizeof(double)) {
-      O::stored(row, O::lowToDouble(f));
-      O::stored(row + DW, O::highToDouble(f));
+      O::storeud(out + e, O::lowToDouble(f));
+      O::storeud(out + e + DW, O::highToDouble(f));
     } else {
-      O::store(row, f);
+      O::storeu(out + e, f);
     }
   };
-  int o = 0;
-  for (; o + 4 <= count; o += 4) {
-    D a0 = O::zerod(), b0 = O::zerod(), a1 = O::zerod(), b1 = O::zerod();
-    D a2 = O::zerod(), b2 = O::zerod(), a3 = O::zerod(), b3 = O::zerod();
-    const double* r0 = in[first + o * step];
-    const double* r1 = in[first + (o + 1) * step];
-    const double* r2 = in[first + (o + 2) * step];
-    const double* r3 = in[first + (o + 3) * step];
-    for (int j = 0; j < J; ++j) {
-      const D t = O::set1d(taps[j]);
-      const int back = j * O::W;
-      a0 = O::addd(a0, O::muld(t, O::loadd(r0 - back)));
-      b0 = O::addd(b0, O::muld(t, O::loadd(r0 - back + DW)));
-      a1 = O::addd(a1, O::muld(t, O::loadd(r1 - back)));
-      b1 = O::addd(b1, O::muld(t, O::loadd(r1 - back + DW)));
-      a2 = O::addd(a2, O::muld(t, O::loadd(r2 - back)));
-      b2 = O::addd(b2, O::muld(t, O::loadd(r2 - back + DW)));
-      a3 = O::addd(a3, O::muld(t, O::loadd(r3 - back)));
-      b3 = O::addd(b3, O::muld(t, O::loadd(r3 - back + DW)));
-    }
-    finish(a0, b0, o);
-    finish(a1, b1, o + 1);
-    finish(a2, b2, o + 2);
-    finish(a3, b3, o + 3);
+  const double* first[ShortSum::kMaxTerms];
+  const double* second[ShortSum::kMaxTerms];
+  for (int t = 0; t < form.terms; ++t) {
+    first[t] = from[form.first[t]];
+    second[t] = form.second[t] < 0 ? nullptr : from[form.second[t]];
   }
-  for (; o < count; ++o) {
-    D a = O::zerod(), b = O::zerod();
-    const double* r = in[first + o * step];
-    for (int j = 0; j < J; ++j) {
-      const D t = O::set1d(taps[j]);
-      a = O::addd(a, O::muld(t, O::loadd(r - j * O::W)));
-      b = O::addd(b, O::muld(t, O::loadd(r - j * O::W + DW)));
+  for (int e = 0; e < count; e += kGroup) {
+    EightSums<O> sums;
+    for (int t = 0; t < form.terms; ++t) {
+      const double* p = first[t] + e;
+      const double* q = second[t] == nullptr ? nullptr : second[t] + e;
+      if (q == nullptr) {
+        sums.add(O::set1d(form.tap[t]), [p](int k) { return O::loadud(p + k * DW); });
+      } else {
+        sums.add(O::set1d(form.tap[t]), [p, q](int k) {
+          return O::addd(O::loadud(p + k * DW), O::loadud(q + k * DW));
+        });
+      }
     }
-    finish(a, b, o);
+    // The full sum lies within `reach` of each short one; rounding is
+    // monotonic, so where both ends of that interval round to one float
+    // (bit for bit), the full sum does too.
+    const auto settle = [&](D lo, D hi, F& result) {
+      const F low = O::toFloats(O::subd(lo, reach), O::subd(hi, reach));
+      const F high = O::toFloats(O::addd(lo, reach), O::addd(hi, reach));
+      result = low;
+      return O::all(O::eqi(O::bits(low), O::bits(high)));
+    };
+    F r0, r1, r2, r3;
+    const bool settled = settle(sums.s0, sums.s1, r0) & settle(sums.s2, sums.s3, r1) &
+                         settle(sums.s4, sums.s5, r2) & settle(sums.s6, sums.s7, r3);
+    if (!settled) {
+      EightSums<O> full;
+      for (int j = 0; j < J; ++j) {
+        const double* p = from[j] + e;
+        full.add(O::set1d(taps[j]), [p](int k) { return O::loadud(p + k * DW); });
+      }
+      r0 = O::toFloats(full.s0, full.s1);
+      r1 = O::toFloats(full.s2, full.s3);
+      r2 = O::toFloats(full.s4, full.s5);
+      r3 = O::toFloats(full.s6, full.s7);
+    }
+    store(r0, e);
+    store(r1, e + 2 * DW);
+    store(r2, e + 4 * DW);
+    store(r3, e + 6 * DW);
   }
 }
 
-// Rows copied in ascending order: also right for overlapping ranges when
-// `to` lies before `from`.
-template <class O, int Rows>
-VEXA_LANES_INLINE void copyRows(double (*to)[O::W], const double (*from)[O::W]) {
-  for (int r = 0; r < Rows; ++r)
-    for (int l = 0; l < O::W; l += O::DW) O::stored(to[r] + l, O::loadd(from[r] + l));
+// The largest magnitude among n packed values. (Never a NaN among them:
+// the engine lets none in, and nothing finite here makes one.)
+template <class O>
+double largestMagnitude(const double* v, int n) {
+  typename O::D m = O::zerod();
+  int e = 0;
+  for (; e + O::DW <= n; e += O::DW) m = O::maxd(m, O::absd(O::loadud(v + e)));
+  double most = O::maxOfLanes(m);
+  for (; e < n; ++e) most = std::max(most, v[e] < 0.0 ? -v[e] : v[e]);
+  return most;
+}
+
+// The largest magnitude a stage's filter may read in the current chunk:
+// its history (at most 33 rows, so within the two chunks before, each 32
+// rows but for a run's last) and the chunk's new rows.
+struct ReadBound {
+  double before[2];
+  explicit ReadBound(double history) : before{history, history} {}
+  double next(double newest) {
+    const double most = std::max(newest, std::max(before[0], before[1]));
+    before[1] = before[0];
+    before[0] = newest;
+    return most;
+  }
+};
+
+// The newest `rows` rows of a packed array move to its front, as the
+// history of the next chunk (the ranges may overlap).
+template <class T>
+VEXA_LANES_INLINE void keepNewest(T* array, int rows, int newRows, int lanes) {
+  std::memmove(array, array + newRows * lanes, sizeof(T) * static_cast<std::size_t>(rows * lanes));
 }
 
 // The harmonics band filter, the tone tilt and the amount, writing results.
 template <class O>
-void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], const float* amounts,
-           std::uint32_t amountStride, float* results, int n) {
+void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float* h, int lanes,
+           const float* amounts, std::uint32_t amountStride, float* results, int n) {
   using F = typename O::F;
   const F toneCoef = O::load(s.toneCoef), toneHigh = O::load(s.toneHigh),
           toneLow = O::load(s.toneLow);
   F toneState = O::load(s.toneState);
   for (int i = 0; i < n; ++i) {
-    const F x = harmonics.run(O::load(h[i]));
+    const F x = harmonics.run(O::loadu(h + i * lanes));
     const F lp = O::add(x, O::mul(O::sub(toneState, x), toneCoef));
     toneState = lp;
     const F amount = O::load(amounts + i * amountStride);
@@ -351,13 +460,97 @@ void shape(LaneState<O::W>& s, Cascade<O>& harmonics, const float (*h)[O::W], co
   O::store(s.toneState, toneState);
 }
 
+// Between the band state's histories (rows of W, newest last, sample k of
+// `count` at row k) and a packed phase array: sample t (t < 0, counted back
+// from the chunk's first) lives in phase t mod phases, row t / phases
+// rounded down, behind `rows` rows of history.
+template <int W>
+void historyIn(const double (*state)[W], int count, double* const* phase, int phases, int rows,
+               int lanes) {
+  for (int k = 0; k < count; ++k) {
+    const int t = k - count;
+    const int p = ((t % phases) + phases) % phases;
+    const int row = (t - p) / phases;
+    for (int l = 0; l < lanes; ++l) phase[p][(rows + row) * lanes + l] = state[k][l];
+  }
+}
+template <int W>
+void historyOut(double (*state)[W], int count, const double* const* phase, int phases, int rows,
+                int lanes) {
+  for (int k = 0; k < count; ++k) {
+    const int t = k - count;
+    const int p = ((t % phases) + phases) % phases;
+    const int row = (t - p) / phases;
+    for (int l = 0; l < lanes; ++l) state[k][l] = phase[p][(rows + row) * lanes + l];
+  }
+}
+
 template <class O>
 void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
   constexpr int W = O::W;
   constexpr int C = LaneScratch<W>::kChunk;
+  using M = LaneScratch<W>;
+  const int P = run.lanes;
   Cascade<O> input(s, 0);
   Cascade<O> harmonics(s, 4);
   const HalfbandTaps& taps = *run.taps;
+  // Each packed array: its history rows, then this chunk's rows.
+  double* const x = m.x;
+  double* const u[2] = {m.ue, m.uo};
+  float* const w[4] = {m.w[0], m.w[1], m.w[2], m.w[3]};
+  double* const g[4] = {m.g[0], m.g[1], m.g[2], m.g[3]};
+  double* const mid[2] = {m.mid[0], m.mid[1]};
+  double* const xs[1] = {x};
+  const auto history = [&](double* const* phases, int nPhases, int rows) {
+    double most = 0.0;
+    for (int q = 0; q < nPhases; ++q)
+      most = std::max(most, largestMagnitude<O>(phases[q], rows * P));
+    return most;
+  };
+  if (run.oversampled) {
+    historyIn<W>(s.up1, kUp1History, xs, 1, M::kXRows, P);
+    historyIn<W>(s.up2, kUp2History, u, 2, M::kURows, P);
+    historyIn<W>(s.down1, kDown1History, g, 4, M::kGRows, P);
+    historyIn<W>(s.down2, kDown2History, mid, 2, M::kMidRows, P);
+  }
+  ReadBound xBound(run.oversampled ? history(xs, 1, M::kXRows) : 0.0);
+  ReadBound uBound(run.oversampled ? history(u, 2, M::kURows) : 0.0);
+  ReadBound gBound(run.oversampled ? history(g, 4, M::kGRows) : 0.0);
+  ReadBound midBound(run.oversampled ? history(mid, 2, M::kMidRows) : 0.0);
+  // Where each tap of each stage reads for output row 0. Up-sampling to
+  // twice the rate: u[2r] and u[2r + 1] from x[r - j], the even and the odd
+  // taps (the stuffed zeros' products are exactly zero, and a sum that
+  // starts at +0 is never -0, so they are left out).
+  const double* up1[33];
+  for (int j = 0; j < 33; ++j) up1[j] = x + (M::kXRows - j) * P;
+  // To four times: w[2o + p] from u[o - j], o = 2r + q, so w phase 2q + p;
+  // u[2r + t] is u[t mod 2] at row r + t / 2 rounded down.
+  const auto uAt = [&](int t) {
+    const int ph = ((t % 2) + 2) % 2;
+    return u[ph] + (M::kURows + (t - ph) / 2) * P;
+  };
+  const double* up2[2][9];
+  for (int q = 0; q < 2; ++q)
+    for (int j = 0; j < 9; ++j) up2[q][j] = uAt(q - j);
+  // Down to twice: mid[o] from g[2o - j], o = 2r + q; g[4r + t] is g[t mod 4]
+  // at row r + t / 4 rounded down.
+  const auto gAt = [&](int t) {
+    const int ph = ((t % 4) + 4) % 4;
+    return g[ph] + (M::kGRows + (t - ph) / 4) * P;
+  };
+  const double* down1[2][17];
+  for (int q = 0; q < 2; ++q)
+    for (int j = 0; j < 17; ++j) down1[q][j] = gAt(2 * q - j);
+  // And to the host rate: h[r] from mid[2r - j].
+  const double* down2[65];
+  for (int j = 0; j < 65; ++j) {
+    const int t = -j, ph = ((t % 2) + 2) % 2;
+    down2[j] = mid[ph] + (M::kMidRows + (t - ph) / 2) * P;
+  }
+  const float* const wIn[4] = {w[0], w[1], w[2], w[3]};
+  double* const gOut[4] = {g[0] + M::kGRows * P, g[1] + M::kGRows * P, g[2] + M::kGRows * P,
+                           g[3] + M::kGRows * P};
+
   for (std::uint32_t start = 0; start < run.frames; start += C) {
     const int n = static_cast<int>(run.frames - start < C ? run.frames - start : C);
     const float* inL = run.inL + start;
@@ -365,47 +558,53 @@ void runLanes(LaneState<O::W>& s, LaneScratch<O::W>& m, const LaneRun& run) {
     const float* amounts = run.amounts + start * run.amountStride;
     float* results = run.results + start * W;
     if (!run.oversampled) {
-      for (int i = 0; i < n; ++i) O::store(m.a[i], input.run(O::pairs(inL[i], inR[i])));
-      generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.a, m.h, n);
-      shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
+      for (int i = 0; i < n; ++i) storeRow<O>(m.a + i * P, input.run(O::pairs(inL[i], inR[i])));
+      const float* const aIn[1] = {m.a};
+      float* const hOut[1] = {m.h};
+      generate<O, 1>(s, m, P, run.tanhOfThree, run.scalarTanh, aIn, hOut, n);
+      shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
       continue;
     }
-    // Each buffer: the stage's history, then this chunk's samples; after
-    // the chunk its newest samples become the history of the next.
-    if (start == 0) {
-      copyRows<O, kUp1History>(m.x, s.up1);
-      copyRows<O, kUp2History>(m.u, s.up2);
-      copyRows<O, kDown1History>(m.wd, s.down1);
-      copyRows<O, kDown2History>(m.md, s.down2);
+    for (int i = 0; i < n; ++i)
+      storeRow<O>(x + (M::kXRows + i) * P, input.run(O::pairs(inL[i], inR[i])));
+    const int count = n * P;
+    // What each stage's filters read bounds their short sums.
+    const auto newest = [&](double* const* phases, int nPhases, int rows) {
+      double most = 0.0;
+      for (int q = 0; q < nPhases; ++q)
+        most = std::max(most, largestMagnitude<O>(phases[q] + rows * P, n * P));
+      return most;
+    };
+    const double xMax = xBound.next(newest(xs, 1, M::kXRows));
+    fir<O, 33>(taps.up1Even, taps.up1EvenShort, up1, count, 2.0f, u[0] + M::kURows * P, xMax);
+    fir<O, 32>(taps.up1Odd, taps.up1OddShort, up1, count, 2.0f, u[1] + M::kURows * P, xMax);
+    const double uMax = uBound.next(newest(u, 2, M::kURows));
+    for (int q = 0; q < 2; ++q) {
+      fir<O, 9>(taps.up2Even, taps.up2EvenShort, up2[q], count, 2.0f, w[2 * q], uMax);
+      fir<O, 8>(taps.up2Odd, taps.up2OddShort, up2[q], count, 2.0f, w[2 * q + 1], uMax);
     }
-    for (int i = 0; i < n; ++i) {
-      const typename O::F x = input.run(O::pairs(inL[i], inR[i]));
-      O::stored(m.x[kUp1History + i], O::lowToDouble(x));
-      O::stored(m.x[kUp1History + i] + O::DW, O::highToDouble(x));
-    }
-    // Up to twice the rate: each sample pushed with a zero after it. The
-    // products with those zeros are exactly zero and leave the sum as it is
-    // (a sum that starts at +0 is never -0), so they are left out.
-    fir<O, 33>(taps.up1Even, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History, 2);
-    fir<O, 32>(taps.up1Odd, m.x, kUp1History, 1, n, 2.0f, m.u + kUp2History + 1, 2);
-    // And to four times.
-    fir<O, 9>(taps.up2Even, m.u, kUp2History, 1, 2 * n, 2.0f, m.w, 2);
-    fir<O, 8>(taps.up2Odd, m.u, kUp2History, 1, 2 * n, 2.0f, m.w + 1, 2);
-    generate<O>(s, m, run.tanhOfThree, run.libraryTanh, m.w, m.wd + kDown1History, 4 * n);
-    // Down: every second sample's full sum, all taps.
-    fir<O, 17>(taps.down1, m.wd, kDown1History, 2, 2 * n, 1.0f, m.md + kDown2History, 1);
-    fir<O, 65>(taps.down2, m.md, kDown2History, 2, n, 1.0f, m.h, 1);
-    shape<O>(s, harmonics, m.h, amounts, run.amountStride, results, n);
-    copyRows<O, kUp1History>(m.x, m.x + n);
-    copyRows<O, kUp2History>(m.u, m.u + 2 * n);
-    copyRows<O, kDown1History>(m.wd, m.wd + 4 * n);
-    copyRows<O, kDown2History>(m.md, m.md + 2 * n);
+    generate<O, 4>(s, m, P, run.tanhOfThree, run.scalarTanh, wIn, gOut, 4 * n);
+    const double gMax = gBound.next(newest(g, 4, M::kGRows));
+    for (int q = 0; q < 2; ++q)
+      fir<O, 17>(taps.down1, taps.down1Short, down1[q], count, 1.0f, mid[q] + M::kMidRows * P,
+                 gMax);
+    const double midMax = midBound.next(newest(mid, 2, M::kMidRows));
+    fir<O, 65>(taps.down2, taps.down2Short, down2, count, 1.0f, m.h, midMax);
+    shape<O>(s, harmonics, m.h, P, amounts, run.amountStride, results, n);
+    keepNewest(x, M::kXRows, n, P);
+    for (double* a : u) keepNewest(a, M::kURows, n, P);
+    for (double* a : g) keepNewest(a, M::kGRows, n, P);
+    for (double* a : mid) keepNewest(a, M::kMidRows, n, P);
   }
   if (run.oversampled) {
-    copyRows<O, kUp1History>(s.up1, m.x);
-    copyRows<O, kUp2History>(s.up2, m.u);
-    copyRows<O, kDown1History>(s.down1, m.wd);
-    copyRows<O, kDown2History>(s.down2, m.md);
+    const double* const xc[1] = {x};
+    const double* const uc[2] = {u[0], u[1]};
+    const double* const gc[4] = {g[0], g[1], g[2], g[3]};
+    const double* const mc[2] = {mid[0], mid[1]};
+    historyOut<W>(s.up1, kUp1History, xc, 1, M::kXRows, P);
+    historyOut<W>(s.up2, kUp2History, uc, 2, M::kURows, P);
+    historyOut<W>(s.down1, kDown1History, gc, 4, M::kGRows, P);
+    historyOut<W>(s.down2, kDown2History, mc, 2, M::kMidRows, P);
   }
   input.save(s, 0);
   harmonics.save(s, 4);

@@ -1,5 +1,7 @@
 #include "vexa/dsp/lanes/lane_packing.h"
 
+#include <cmath>
+
 namespace vexa::dsp::lanes {
 namespace {
 
@@ -40,6 +42,37 @@ Biquad& section(BandChannel& c, int i) {
   return i < 4 ? c.input.sections[i] : c.harmonics.sections[i - 4];
 }
 
+// Terms of the short form of a sum over taps[0..n): taps negligible beside
+// the largest are left out, equal mirror taps share one product.
+ShortSum shortSum(const double* taps, int n) {
+  double total = 0.0;
+  for (int j = 0; j < n; ++j) total += std::fabs(taps[j]);
+  const auto negligible = [&](int j) { return std::fabs(taps[j]) <= 0x1p-40 * total; };
+  ShortSum s;
+  double dropped = 0.0;
+  for (int j = 0; j < n; ++j) {
+    const int mirror = n - 1 - j;
+    if (negligible(j)) {
+      dropped += std::fabs(taps[j]);
+      continue;
+    }
+    const bool paired = mirror != j && !negligible(mirror) && taps[mirror] == taps[j];
+    if (paired && mirror < j) continue;  // taken with its mirror
+    s.tap[s.terms] = taps[j];
+    s.first[s.terms] = j;
+    s.second[s.terms] = paired ? mirror : -1;
+    ++s.terms;
+  }
+  // Recursive summation of n rounded products errs by at most
+  // gamma_n = n u / (1 - n u) times the sum of |products|, u = 2^-53; the
+  // short form (two roundings per term, fewer terms) no more. Both, plus
+  // the dropped taps, and then twice that for the rounding of the check.
+  const double u = 0x1p-53;
+  const double gamma = n * u / (1.0 - n * u);
+  s.bound = 2.0 * (2.0 * gamma * total + dropped);
+  return s;
+}
+
 }  // namespace
 
 void copyTaps(const BandChannel& channel, HalfbandTaps& taps) {
@@ -49,6 +82,12 @@ void copyTaps(const BandChannel& channel, HalfbandTaps& taps) {
   for (int j = 0; j < 8; ++j) taps.up2Odd[j] = channel.up2.taps()[2 * j + 1];
   for (int k = 0; k < 17; ++k) taps.down1[k] = channel.down1.taps()[k];
   for (int k = 0; k < 65; ++k) taps.down2[k] = channel.down2.taps()[k];
+  taps.up1EvenShort = shortSum(taps.up1Even, 33);
+  taps.up1OddShort = shortSum(taps.up1Odd, 32);
+  taps.up2EvenShort = shortSum(taps.up2Even, 9);
+  taps.up2OddShort = shortSum(taps.up2Odd, 8);
+  taps.down1Short = shortSum(taps.down1, 17);
+  taps.down2Short = shortSum(taps.down2, 65);
 }
 
 template <int W>

@@ -33,6 +33,24 @@ struct alignas(64) LaneState {
   double down2[kDown2History][W];
 };
 
+// A short form of one J-tap sum that gives the same float nearly always,
+// and says when it might not. A half-band filter's taps are symmetric, and
+// every second one is zero but for the rounding of a sine (some 1e-17):
+// the short form adds the sample pairs that share a tap first, takes one
+// product per pair, and leaves the near-zero taps out. Its double result
+// lies within bound * max|sample| of the full sum's (the dropped taps' sum
+// plus both sums' worst rounding, with room to spare), so where every
+// value within that distance rounds to one float, that float is the full
+// sum's too; elsewhere the full sum is taken.
+struct ShortSum {
+  static constexpr int kMaxTerms = 33;
+  int terms = 0;
+  double tap[kMaxTerms];
+  int first[kMaxTerms];   // the tap index whose sample each term reads
+  int second[kMaxTerms];  // its mirror, or -1 for a term of one sample
+  double bound = 0.0;
+};
+
 // The half-band taps, the same for every lane: split by parity where an
 // up-sampler's zero-stuffed line makes every other product exactly zero.
 struct HalfbandTaps {
@@ -40,6 +58,7 @@ struct HalfbandTaps {
   double up2Even[9], up2Odd[8];    // of 17
   double down1[17];
   double down2[65];
+  ShortSum up1EvenShort, up1OddShort, up2EvenShort, up2OddShort, down1Short, down2Short;
 };
 
 // One run of frames in which the same bands are active.
@@ -48,29 +67,44 @@ struct LaneRun {
   const float* inR;
   std::uint32_t frames;  // at most kRunFrames
   bool oversampled;
+  int lanes;             // lanes in use, from 0: two per band slot
   const float* amounts;  // rows of W floats: each lane its band's amount
   std::uint32_t amountStride;  // W: a row per frame; 0: one row for all frames
   float* results;        // frames rows of W floats, lane 2 * slot + channel
   const HalfbandTaps* taps;
   float tanhOfThree;
-  bool libraryTanh;  // the library's tanhf lane by lane instead of the vector form
+  bool scalarTanh;  // portable::tanh lane by lane instead of the vector form
 };
 
 inline constexpr std::uint32_t kRunFrames = 256;
 
-// Working memory of one kernel call, in chunks of kChunk frames: each stage
-// reads the rows the one before wrote, behind the history it keeps.
+// Working memory of one kernel call, in chunks of kChunk frames, every
+// array packed: rows of only the lanes in use (`lanes` floats or doubles),
+// one after the other. Each stage reads what the one before wrote, behind
+// the history rows it keeps; the oversampled signals are held as their
+// phases (u as u[2r], u[2r + 1]; the generator's in and out as the four
+// phases of each frame; the signal at twice the rate after it likewise),
+// so that every tap of every filter reads one straight run. Each array has
+// room behind for a whole group of outputs or a vector's last read.
 template <int W>
 struct alignas(64) LaneScratch {
   static constexpr int kChunk = 32;
-  float a[kChunk][W];
-  double x[kUp1History + kChunk][W];
-  double u[kUp2History + 2 * kChunk][W];
-  float w[4 * kChunk][W];
-  double wd[kDown1History + 4 * kChunk][W];
-  double md[kDown2History + 2 * kChunk][W];
-  float h[kChunk][W];
-  float peak[4 * kChunk][W], slow[4 * kChunk][W], shaped[4 * kChunk][W];  // the generator's
+  static constexpr int kPad = 64;
+  static constexpr int kXRows = kUp1History;  // x: up-sampler 1's input
+  static constexpr int kURows = 5;            // u: 9 samples as 5 + 4
+  static constexpr int kGRows = 5;            // generator out: 18 samples over 4 phases
+  static constexpr int kMidRows = 33;         // twice the rate: 66 samples over 2 phases
+  alignas(64) float a[kChunk * W + kPad];
+  alignas(64) double x[(kXRows + kChunk) * W + kPad];
+  alignas(64) double ue[(kURows + kChunk) * W + kPad];
+  alignas(64) double uo[(kURows + kChunk) * W + kPad];
+  alignas(64) float w[4][kChunk * W + kPad];
+  alignas(64) double g[4][(kGRows + kChunk) * W + kPad];
+  alignas(64) double mid[2][(kMidRows + kChunk) * W + kPad];
+  alignas(64) float h[kChunk * W + kPad];
+  // The generator's samples, envelopes and shaped values.
+  static constexpr int kPacked = 4 * kChunk * W + kPad;
+  alignas(64) float px[kPacked], peak[kPacked], slow[kPacked], shaped[kPacked];
 };
 
 }  // namespace vexa::dsp::lanes

@@ -32,6 +32,8 @@ struct Ops4 {
 
   static F load(const float* p) { return _mm_load_ps(p); }
   static void store(float* p, F v) { _mm_store_ps(p, v); }
+  static F loadu(const float* p) { return _mm_loadu_ps(p); }
+  static void storeu(float* p, F v) { _mm_storeu_ps(p, v); }
   static F set1(float x) { return _mm_set1_ps(x); }
   static F zero() { return _mm_setzero_ps(); }
   static F add(F a, F b) { return _mm_add_ps(a, b); }
@@ -50,6 +52,7 @@ struct Ops4 {
   static F abs(F a) { return _mm_andnot_ps(signBit(), a); }
   static F neg(F a) { return _mm_xor_ps(signBit(), a); }
   static bool any(F mask) { return _mm_movemask_ps(mask) != 0; }
+  static bool all(F mask) { return _mm_movemask_ps(mask) == 0xf; }
 
   static I bits(F a) { return _mm_castps_si128(a); }
   static F fromBits(I a) { return _mm_castsi128_ps(a); }
@@ -68,9 +71,15 @@ struct Ops4 {
 
   static D loadd(const double* p) { return _mm_load_pd(p); }
   static void stored(double* p, D v) { _mm_store_pd(p, v); }
+  static D loadud(const double* p) { return _mm_loadu_pd(p); }
+  static void storeud(double* p, D v) { _mm_storeu_pd(p, v); }
   static D set1d(double x) { return _mm_set1_pd(x); }
   static D zerod() { return _mm_setzero_pd(); }
   static D addd(D a, D b) { return _mm_add_pd(a, b); }
+  static D subd(D a, D b) { return _mm_sub_pd(a, b); }
+  static D maxd(D a, D b) { return _mm_max_pd(a, b); }
+  static D absd(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+  static double maxOfLanes(D a) { return _mm_cvtsd_f64(_mm_max_sd(a, _mm_unpackhi_pd(a, a))); }
   static D muld(D a, D b) { return _mm_mul_pd(a, b); }
   static D lowToDouble(F a) { return _mm_cvtps_pd(a); }
   static D highToDouble(F a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
@@ -87,6 +96,8 @@ struct Ops8 {
 
   static F load(const float* p) { return _mm256_load_ps(p); }
   static void store(float* p, F v) { _mm256_store_ps(p, v); }
+  static F loadu(const float* p) { return _mm256_loadu_ps(p); }
+  static void storeu(float* p, F v) { _mm256_storeu_ps(p, v); }
   static F set1(float x) { return _mm256_set1_ps(x); }
   static F zero() { return _mm256_setzero_ps(); }
   static F add(F a, F b) { return _mm256_add_ps(a, b); }
@@ -104,6 +115,7 @@ struct Ops8 {
   static F abs(F a) { return _mm256_andnot_ps(signBit(), a); }
   static F neg(F a) { return _mm256_xor_ps(signBit(), a); }
   static bool any(F mask) { return _mm256_movemask_ps(mask) != 0; }
+  static bool all(F mask) { return _mm256_movemask_ps(mask) == 0xff; }
 
   static I bits(F a) { return _mm256_castps_si256(a); }
   static F fromBits(I a) { return _mm256_castsi256_ps(a); }
@@ -123,9 +135,18 @@ struct Ops8 {
 
   static D loadd(const double* p) { return _mm256_load_pd(p); }
   static void stored(double* p, D v) { _mm256_store_pd(p, v); }
+  static D loadud(const double* p) { return _mm256_loadu_pd(p); }
+  static void storeud(double* p, D v) { _mm256_storeu_pd(p, v); }
   static D set1d(double x) { return _mm256_set1_pd(x); }
   static D zerod() { return _mm256_setzero_pd(); }
   static D addd(D a, D b) { return _mm256_add_pd(a, b); }
+  static D subd(D a, D b) { return _mm256_sub_pd(a, b); }
+  static D maxd(D a, D b) { return _mm256_max_pd(a, b); }
+  static D absd(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static double maxOfLanes(D a) {
+    const __m128d m = _mm_max_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
+    return _mm_cvtsd_f64(_mm_max_sd(m, _mm_unpackhi_pd(m, m)));
+  }
   static D muld(D a, D b) { return _mm256_mul_pd(a, b); }
   static D lowToDouble(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
   static D highToDouble(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
@@ -133,6 +154,14 @@ struct Ops8 {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
   }
 };
+#endif
+
+// The widest float vector of the translation unit: the passes that treat
+// every sample alike run on it, whatever the lanes of the band state.
+#if defined(__AVX2__)
+using Widest = Ops8;
+#else
+using Widest = Ops4;
 #endif
 
 // Two rows at once (rows are W floats, one after the other): twice the
@@ -154,6 +183,11 @@ struct Twice {
   static void store(float* p, F v) {
     O::store(p, v.lo);
     O::store(p + O::W, v.hi);
+  }
+  static F loadu(const float* p) { return {O::loadu(p), O::loadu(p + O::W)}; }
+  static void storeu(float* p, F v) {
+    O::storeu(p, v.lo);
+    O::storeu(p + O::W, v.hi);
   }
   static F set1(float x) { return both(O::set1(x)); }
   static F zero() { return both(O::zero()); }
