@@ -88,7 +88,7 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
       {"a parameter change", [&] {
          block(1.0);
          block();
-         host.loop.fireTimers();
+         host.idle();
        }},
       {"a state loaded", [&] { ASSERT_EQ(plugin->loadState(*hqState), kResultOk); }},
   };
@@ -112,7 +112,7 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
     block();
     EXPECT_LT(std::fabs(audio.output(0, 0)[0]), 0.1f);
     EXPECT_GT(std::fabs(audio.output(0, 0)[36]), 0.5f);
-    host.loop.fireTimers();
+    host.idle();
     EXPECT_EQ(read.size(), 2u) << "one notice of the change, one of the restart it did";
     host.handler.onRestart = nullptr;
   }

@@ -316,7 +316,7 @@ TEST_F(ProbeTest, ARestartInPlaceLetsAMeetingProcessCallBy) {
   received();
   state->latency = 10;
   state->host->requestRestart(state->host);
-  host.loop.fireTimers();  // the notice, which this host only counts
+  host.idle();  // the notice, which this host only counts
   state->duringActivate = nullptr;
 
   EXPECT_EQ(state->activations, activations + 1);

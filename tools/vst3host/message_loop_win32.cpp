@@ -9,6 +9,10 @@ namespace vst3host {
 
 namespace {
 
+// A turn lasts long enough for a timer of the period plug-ins use for
+// their editors and work (16 ms) to tick, one that has not ticked before
+// included, with some time to spare.
+constexpr auto kShortestTurn = std::chrono::milliseconds(24);
 // A timer not seen for this long has been killed, or is slower than any
 // turn waits for.
 constexpr auto kLately = std::chrono::milliseconds(200);
@@ -48,7 +52,8 @@ bool MessageLoop::idle(std::chrono::milliseconds limit) {
   return runUntil(
       [&] {
         const auto now = std::chrono::steady_clock::now();
-        return timerMessages > before && std::all_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
+        return timerMessages > before && now - start >= kShortestTurn &&
+               std::all_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
                  return t.last >= start || now - t.last > kLately;
                });
       },

@@ -16,9 +16,10 @@ class MessageLoop {
   // and at least every millisecond; false when the time ran out first.
   bool runUntil(const std::function<bool()>& done,
                 std::chrono::milliseconds limit = std::chrono::seconds(2));
-  // One turn of a host's loop: messages are handled until every timer that
-  // has lately been ticking has ticked again (at least one), as a run loop
-  // fires each of its timers once. False when none came in time.
+  // One turn of a host's loop, as a run loop fires each of its timers
+  // once: messages are handled for at least a plug-in timer's period and
+  // until every timer that has lately been ticking has ticked again (and
+  // at least one has). False when none came in time.
   bool idle(std::chrono::milliseconds limit = std::chrono::seconds(1));
   // Handles messages for a while.
   void runFor(std::chrono::milliseconds duration);
