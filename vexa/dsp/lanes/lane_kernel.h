@@ -388,8 +388,10 @@ void fir(const double* taps, const ShortSum& form, const double* const* from, in
       return O::all(O::eqi(O::bits(low), O::bits(high)));
     };
     F r0, r1, r2, r3;
-    const bool settled = settle(sums.s0, sums.s1, r0) & settle(sums.s2, sums.s3, r1) &
-                         settle(sums.s4, sums.s5, r2) & settle(sums.s6, sums.s7, r3);
+    // Every group is settled (each call writes its result), then all are asked.
+    const bool settled0 = settle(sums.s0, sums.s1, r0), settled1 = settle(sums.s2, sums.s3, r1);
+    const bool settled2 = settle(sums.s4, sums.s5, r2), settled3 = settle(sums.s6, sums.s7, r3);
+    const bool settled = settled0 && settled1 && settled2 && settled3;
     if (!settled) {
       EightSums<O> full;
       for (int j = 0; j < J; ++j) {
