@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/vst3_adaptor/host_callbacks.h"
 #include "platform/vst3_adaptor/module_state.h"
 #include "platform/vst3_adaptor/streams.h"
+#include "platform/vst3_adaptor/thread_id.h"
 #include "platform/vst3_adaptor/view.h"
+#if defined(_WIN32)
+#include "platform/vst3_adaptor/own_run_loop_win32.h"
+#endif
 #include "vst3abi/utf16.h"
 
 namespace vst3adaptor {
@@ -16,11 +21,18 @@ using linux_ui::IRunLoop;
 
 namespace {
 
-thread_local bool tInProcess = false;
+// Marks the calling thread as the one inside process.
+class AudioThreadScope {
+ public:
+  explicit AudioThreadScope(std::atomic<std::uint64_t>& slot) : slot_(slot) {
+    slot_.store(currentThreadId(), std::memory_order_relaxed);
+  }
+  ~AudioThreadScope() { slot_.store(0, std::memory_order_relaxed); }
+  AudioThreadScope(const AudioThreadScope&) = delete;
+  AudioThreadScope& operator=(const AudioThreadScope&) = delete;
 
-struct AudioThreadScope {
-  AudioThreadScope() { tInProcess = true; }
-  ~AudioThreadScope() { tInProcess = false; }
+ private:
+  std::atomic<std::uint64_t>& slot_;
 };
 
 template <class T>
@@ -40,7 +52,7 @@ Core::Core(const clapabi::PluginDescriptor* descriptor)
     : component_(*this),
       controller_(*this),
       descriptor_(descriptor),
-      mainThread_(std::this_thread::get_id()),
+      mainThread_(currentThreadId()),
       runLoop_([this](clapabi::Id id) { onPluginTimer(id); },
                [this](int fd, std::uint32_t flags) { onPluginFd(fd, flags); }) {
   host_ = hostRecord(this, hostName_.c_str());
@@ -53,13 +65,20 @@ Core::~Core() {
   IRunLoop* none = nullptr;
   replaceRef(contextLoop_, none);
   replaceRef(frameLoop_, none);
+  replaceRef(ownLoop_, none);
 }
 
 Core* Core::fromHost(const clapabi::Host* host) {
   return host ? static_cast<Core*>(host->hostData) : nullptr;
 }
 
-bool Core::onAudioThread() { return tInProcess; }
+bool Core::onAudioThread() const {
+  return audioThread_.load(std::memory_order_relaxed) == currentThreadId();
+}
+
+bool Core::onMainThread() const {
+  return mainThread_.load(std::memory_order_relaxed) == currentThreadId() && !onAudioThread();
+}
 
 // ---- the shared object -------------------------------------------------------
 
@@ -115,7 +134,7 @@ tresult Core::initialize(FUnknown* context) {
     ++initCount_;
     return kResultOk;
   }
-  mainThread_ = std::this_thread::get_id();
+  mainThread_ = currentThreadId();
   replaceRef(context_, context);
   if (IHostApplication* app = queryAs<IHostApplication>(context)) {
     String128 name{};
@@ -126,27 +145,35 @@ tresult Core::initialize(FUnknown* context) {
     app->release();
   }
   host_.name = hostName_.c_str();
+#if defined(_WIN32)
+  IRunLoop* loop = OwnRunLoop::create();
+  replaceRef(ownLoop_, loop);
+#else
   // The factory's context is the documented place of a run loop without
   // an editor; the component's context is tried as well.
   IRunLoop* loop = queryAs<IRunLoop>(factoryHostContext());
   if (!loop) loop = queryAs<IRunLoop>(context);
   replaceRef(contextLoop_, loop);
+#endif
   if (loop) loop->release();
 
+  // A plug-in that does not come keeps nothing of the host's.
+  const auto refuse = [this] {
+    FUnknown* none = nullptr;
+    replaceRef(context_, none);
+    IRunLoop* noLoop = nullptr;
+    replaceRef(contextLoop_, noLoop);
+    replaceRef(ownLoop_, noLoop);
+    return kResultFalse;
+  };
   const clapabi::PluginFactory* factory = clapFactory();
   const clapabi::Plugin* plugin =
       factory && factory->createPlugin ? factory->createPlugin(factory, &host_, descriptor_->id)
                                        : nullptr;
-  if (!plugin) {
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
-  }
+  if (!plugin) return refuse();
   if (!plugin->init || !plugin->init(plugin)) {
     if (plugin->destroy) plugin->destroy(plugin);
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
+    return refuse();
   }
   plugin_ = plugin;
   initCount_ = 1;
@@ -190,9 +217,13 @@ void Core::destroyPlugin() {
   replaceRef(context_, none);
   IRunLoop* noLoop = nullptr;
   replaceRef(contextLoop_, noLoop);
+  replaceRef(ownLoop_, noLoop);
 }
 
-void Core::bindRunLoop() { runLoop_.bind(plugin_ ? (frameLoop_ ? frameLoop_ : contextLoop_) : nullptr); }
+void Core::bindRunLoop() {
+  IRunLoop* hosts = frameLoop_ ? frameLoop_ : contextLoop_;
+  runLoop_.bind(plugin_ ? (ownLoop_ ? ownLoop_ : hosts) : nullptr);
+}
 
 void Core::setFrameRunLoop(IRunLoop* loop) {
   replaceRef(frameLoop_, loop);
@@ -280,7 +311,7 @@ tresult Core::setProcessing(bool processing) {
 }
 
 tresult Core::process(ProcessData& data) {
-  AudioThreadScope scope;
+  AudioThreadScope scope(audioThread_);
   if (!plugin_ || !active_) return kNotInitialized;
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
   if (data.numSamples < 0) return kInvalidArgument;

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "platform/vst3_adaptor/bus_layout.h"
 #include "platform/vst3_adaptor/component_face.h"
@@ -95,6 +94,7 @@ class Core {
   View* view() const { return view_; }
   void viewClosed(View* view);
   // The frame's run loop while a view has one.
+  // (On Windows the adaptor's own run loop serves them all the time.)
   void setFrameRunLoop(vst3abi::linux_ui::IRunLoop* loop);
   ContextMenuBridge& contextMenu() { return menu_; }
 
@@ -108,9 +108,10 @@ class Core {
   void paramsRescan(std::uint32_t flags);
   RunLoopTimers& runLoop() { return runLoop_; }
   // Inside process a thread is the audio thread, even the one that also
-  // serves the main thread's calls (single-threaded hosts do that).
-  bool onMainThread() const { return std::this_thread::get_id() == mainThread_ && !onAudioThread(); }
-  static bool onAudioThread();
+  // serves the main thread's calls (single-threaded hosts do that). Both
+  // may be asked from any thread, the audio thread included.
+  bool onMainThread() const;
+  bool onAudioThread() const;
 
  private:
   explicit Core(const clapabi::PluginDescriptor* descriptor);
@@ -140,9 +141,11 @@ class Core {
   vst3abi::FUnknown* context_ = nullptr;
   vst3abi::linux_ui::IRunLoop* contextLoop_ = nullptr;
   vst3abi::linux_ui::IRunLoop* frameLoop_ = nullptr;
+  vst3abi::linux_ui::IRunLoop* ownLoop_ = nullptr;  // Windows: the adaptor's own
   vst3abi::IComponentHandler* handler_ = nullptr;
   View* view_ = nullptr;
-  std::thread::id mainThread_;
+  std::atomic<std::uint64_t> mainThread_{0};
+  std::atomic<std::uint64_t> audioThread_{0};  // the thread inside process, if any
 
   BusLayout buses_;
   ParamMap params_;

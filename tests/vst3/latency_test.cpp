@@ -54,17 +54,17 @@ TEST_F(LatencyTest, HqOnAndOffRestartOnceEachAndReportTheLatency) {
   block(1.0);
   for (int i = 0; i < 10; ++i) block();
   EXPECT_TRUE(latencyRestarts(host.handler).empty()) << "nothing on the audio thread";
-  host.loop.fireTimers();  // the main thread's next turn
+  host.idle();  // the main thread's next turn
   EXPECT_EQ(latencyRestarts(host.handler), std::vector<int32>{kLatencyChanged});
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0], 36u);
   for (int i = 0; i < 10; ++i) block();
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(latencyRestarts(host.handler).size(), 1u) << "once per change";
 
   block(0.0);
   block();
-  host.loop.fireTimers();
+  host.idle();
   ASSERT_EQ(latencyRestarts(host.handler).size(), 2u);
   EXPECT_EQ(read.back(), 0u);
 }
@@ -88,7 +88,7 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
       {"a parameter change", [&] {
          block(1.0);
          block();
-         host.loop.fireTimers();
+         host.idle();
        }},
       {"a state loaded", [&] { ASSERT_EQ(plugin->loadState(*hqState), kResultOk); }},
   };
@@ -112,7 +112,7 @@ TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
     block();
     EXPECT_LT(std::fabs(audio.output(0, 0)[0]), 0.1f);
     EXPECT_GT(std::fabs(audio.output(0, 0)[36]), 0.5f);
-    host.loop.fireTimers();
+    host.idle();
     EXPECT_EQ(read.size(), 2u) << "one notice of the change, one of the restart it did";
     host.handler.onRestart = nullptr;
   }
