@@ -26,10 +26,42 @@ option(KIT_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 # kit_add_test(NAME name SOURCES ... LIBS ... [LABELS label])
 # One GoogleTest program, registered with CTest case by case.
+# The test programs' own files are most of the build: they share one
+# precompiled header of the test framework and the standard library, and
+# are compiled with -O1 where the rest is -O2 (the code under test lives in
+# the libraries, built as it ships).
+function(kit_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # At -O1 GCC 12 sees out-of-bounds copies inside std::string that cannot
+  # happen, as it sees overlapping ones at -O2 (see above).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>
+      $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overread>)
+  endif()
+endfunction()
+
+function(kit_add_test_header)
+  if(TARGET kit_test_header)
+    return()
+  endif()
+  # A program like the tests (position-independent as a program is), which
+  # only carries the header; it is never run.
+  file(WRITE ${PROJECT_BINARY_DIR}/kit_test_header.cpp "int main() { return 0; }\n")
+  add_executable(kit_test_header ${PROJECT_BINARY_DIR}/kit_test_header.cpp)
+  target_link_libraries(kit_test_header PRIVATE kit_flags GTest::gtest)
+  kit_test_compile_options(kit_test_header)
+  target_precompile_headers(kit_test_header PRIVATE
+    <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map>
+    <memory> <optional> <string> <string_view> <vector>)
+endfunction()
+
 function(kit_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  kit_add_test_header()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE kit_flags GTest::gtest GTest::gtest_main ${T_LIBS})
+  kit_test_compile_options(${T_NAME})
+  target_precompile_headers(${T_NAME} REUSE_FROM kit_test_header)
   # The discovered tests' properties pass through a generated script that
   # splits a list into separate properties, so a program carries one label:
   # "gl" for every program that makes a GL context.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzz run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build under
+# Wine, and a bounded fuzz run. Each step says how long the run has taken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
 bash tools/deps.sh
+
+step() { echo "== $1 (at ${SECONDS} s)"; }
 
 # Editor tests need a display; start a private virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -20,13 +23,19 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${display#:} ] && break; sleep 0.1; done
 fi
 
-echo "== plain build and tests"
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "plain build and tests"
+# Optimised as a release is, without debug information: the tests' own
+# files are most of the build, and debug information makes each take over
+# half as long again (CI may have two cores).
+cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
 cmake --build build/check -j "$jobs"
 ctest --test-dir build/check -j "$jobs" --output-on-failure
 
-echo "== sanitizer build and tests"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF
+step "sanitizer build and tests"
+# Line tables are all a sanitizer's report needs to name files and lines.
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
 cmake --build build/sanitize -j "$jobs"
 # The leak checker stops every thread of a process at its exit, and its
 # tracer now and then crashes on one of the software GL driver's rasteriser
@@ -41,14 +50,16 @@ ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -LE '^gl$'
 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -L '^gl$' --repeat until-pass:2
 unset LP_NUM_THREADS ASAN_OPTIONS UBSAN_OPTIONS
 
-echo "== Windows build and tests under Wine"
+step "Windows build and tests under Wine"
 bash tools/check_windows.sh
 
-echo "== fuzzing"
+step "fuzzing"
 if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
+    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
     -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DKIT_EDITOR=OFF
   cmake --build build/fuzz -j "$jobs" --target fuzzers
   bash fuzz/run.sh build/fuzz "${KIT_FUZZ_SECONDS:-60}"
 fi
-echo "== all checks passed"
+step "all checks passed"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows side of the checks: cross-builds the module and the test suite
-# with mingw-w64 and runs it under Wine, the editor's test on the display
-# that check.sh provides. Needs the plain Linux build (build/check) for the
+# with mingw-w64 and runs it under Wine, both faces of the module (CLAP and
+# VST 3) and the editors' tests on the display that check.sh provides. Needs the plain Linux build (build/check) for the
 # Linux picture the Windows editor's is compared with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +38,17 @@ if [ ! -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install build/windows-gtest >/dev/null
 fi
 
+# Many programs starting at once race to start the Wine server, and one of
+# them can then die before its first line: test discovery runs the test
+# programs during the build, ctest runs them in parallel. The server is
+# started first and kept up until the end.
+wineserver -p 2>/dev/null || true  # one already up serves as well
+trap 'wineserver -k 2>/dev/null || true' EXIT
+timeout 60 wine cmd /c exit >/dev/null 2>&1 || true
+
+# -O2 rather than a release's -O3: the same bits, and a quicker build.
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DKIT_WINDOWS_PREFIX="$prefix" -DKIT_BENCH=OFF
 cmake --build build/windows -j "$jobs"
 
@@ -50,18 +60,12 @@ rm -rf "$shots" && mkdir -p "$shots/frames"
   --settle 90 >/dev/null)
 rm -rf "$shots/frames"
 
-# Many programs starting at once race to start the Wine server, and one of
-# them can then die before its first line: the server is started first and
-# kept up for the whole run.
-wineserver -p 60 2>/dev/null || true  # one already up serves as well
-timeout 60 wine cmd /c exit >/dev/null 2>&1 || true
-
 # Wine can hang on a first run: every test has a time limit.
 KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
+  KIT_WINDOWS_VST3_SHOT_KEEP="$shots/windows-vst3.png" \
   ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure
 
 # The engine's output for every factory preset, HQ off and on, at 44.1 and
 # 48 kHz, is compared byte for byte with the Linux build's inside the suite
 # above: engine_preset_hashes_test holds the hashes of the raw streams as
 # the Linux build renders them (engine_preset_hashes prints them).
-wineserver -k 2>/dev/null || true

@@ -126,7 +126,12 @@ bool Plugin::saveToStream(const clapabi::OutputStream* stream) const {
 
 bool Plugin::loadFromStream(const clapabi::InputStream* stream) {
   const std::optional<std::string> text = readStream(stream);
-  return text && loadStateText(*text);
+  if (!text || !loadStateText(*text)) return false;
+  // A state that changes the latency asks for the restart now: a host that
+  // renders a session right after loading it may not process or call the
+  // plug-in on its main thread before it has rendered it all.
+  applyRestartRule();
+  return true;
 }
 
 }  // namespace kit

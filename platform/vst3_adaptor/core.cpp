@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/vst3_adaptor/host_callbacks.h"
 #include "platform/vst3_adaptor/module_state.h"
 #include "platform/vst3_adaptor/streams.h"
+#include "platform/vst3_adaptor/thread_id.h"
 #include "platform/vst3_adaptor/view.h"
+#if defined(_WIN32)
+#include "platform/vst3_adaptor/own_run_loop_win32.h"
+#endif
 #include "vst3abi/utf16.h"
 
 namespace vst3adaptor {
@@ -16,11 +21,18 @@ using linux_ui::IRunLoop;
 
 namespace {
 
-thread_local bool tInProcess = false;
+// Marks the calling thread as the one inside process.
+class AudioThreadScope {
+ public:
+  explicit AudioThreadScope(std::atomic<std::uint64_t>& slot) : slot_(slot) {
+    slot_.store(currentThreadId(), std::memory_order_relaxed);
+  }
+  ~AudioThreadScope() { slot_.store(0, std::memory_order_relaxed); }
+  AudioThreadScope(const AudioThreadScope&) = delete;
+  AudioThreadScope& operator=(const AudioThreadScope&) = delete;
 
-struct AudioThreadScope {
-  AudioThreadScope() { tInProcess = true; }
-  ~AudioThreadScope() { tInProcess = false; }
+ private:
+  std::atomic<std::uint64_t>& slot_;
 };
 
 template <class T>
@@ -40,7 +52,7 @@ Core::Core(const clapabi::PluginDescriptor* descriptor)
     : component_(*this),
       controller_(*this),
       descriptor_(descriptor),
-      mainThread_(std::this_thread::get_id()),
+      mainThread_(currentThreadId()),
       runLoop_([this](clapabi::Id id) { onPluginTimer(id); },
                [this](int fd, std::uint32_t flags) { onPluginFd(fd, flags); }) {
   host_ = hostRecord(this, hostName_.c_str());
@@ -53,13 +65,20 @@ Core::~Core() {
   IRunLoop* none = nullptr;
   replaceRef(contextLoop_, none);
   replaceRef(frameLoop_, none);
+  replaceRef(ownLoop_, none);
 }
 
 Core* Core::fromHost(const clapabi::Host* host) {
   return host ? static_cast<Core*>(host->hostData) : nullptr;
 }
 
-bool Core::onAudioThread() { return tInProcess; }
+bool Core::onAudioThread() const {
+  return audioThread_.load(std::memory_order_relaxed) == currentThreadId();
+}
+
+bool Core::onMainThread() const {
+  return mainThread_.load(std::memory_order_relaxed) == currentThreadId() && !onAudioThread();
+}
 
 // ---- the shared object -------------------------------------------------------
 
@@ -115,7 +134,7 @@ tresult Core::initialize(FUnknown* context) {
     ++initCount_;
     return kResultOk;
   }
-  mainThread_ = std::this_thread::get_id();
+  mainThread_ = currentThreadId();
   replaceRef(context_, context);
   if (IHostApplication* app = queryAs<IHostApplication>(context)) {
     String128 name{};
@@ -126,27 +145,35 @@ tresult Core::initialize(FUnknown* context) {
     app->release();
   }
   host_.name = hostName_.c_str();
+#if defined(_WIN32)
+  IRunLoop* loop = OwnRunLoop::create();
+  replaceRef(ownLoop_, loop);
+#else
   // The factory's context is the documented place of a run loop without
   // an editor; the component's context is tried as well.
   IRunLoop* loop = queryAs<IRunLoop>(factoryHostContext());
   if (!loop) loop = queryAs<IRunLoop>(context);
   replaceRef(contextLoop_, loop);
+#endif
   if (loop) loop->release();
 
+  // A plug-in that does not come keeps nothing of the host's.
+  const auto refuse = [this] {
+    FUnknown* none = nullptr;
+    replaceRef(context_, none);
+    IRunLoop* noLoop = nullptr;
+    replaceRef(contextLoop_, noLoop);
+    replaceRef(ownLoop_, noLoop);
+    return kResultFalse;
+  };
   const clapabi::PluginFactory* factory = clapFactory();
   const clapabi::Plugin* plugin =
       factory && factory->createPlugin ? factory->createPlugin(factory, &host_, descriptor_->id)
                                        : nullptr;
-  if (!plugin) {
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
-  }
+  if (!plugin) return refuse();
   if (!plugin->init || !plugin->init(plugin)) {
     if (plugin->destroy) plugin->destroy(plugin);
-    FUnknown* none = nullptr;
-    replaceRef(context_, none);
-    return kResultFalse;
+    return refuse();
   }
   plugin_ = plugin;
   initCount_ = 1;
@@ -190,9 +217,13 @@ void Core::destroyPlugin() {
   replaceRef(context_, none);
   IRunLoop* noLoop = nullptr;
   replaceRef(contextLoop_, noLoop);
+  replaceRef(ownLoop_, noLoop);
 }
 
-void Core::bindRunLoop() { runLoop_.bind(plugin_ ? (frameLoop_ ? frameLoop_ : contextLoop_) : nullptr); }
+void Core::bindRunLoop() {
+  IRunLoop* hosts = frameLoop_ ? frameLoop_ : contextLoop_;
+  runLoop_.bind(plugin_ ? (ownLoop_ ? ownLoop_ : hosts) : nullptr);
+}
 
 void Core::setFrameRunLoop(IRunLoop* loop) {
   replaceRef(frameLoop_, loop);
@@ -223,10 +254,15 @@ tresult Core::setActive(bool active) {
                            static_cast<std::uint32_t>(setup_.maxSamplesPerBlock)))
       return kResultFalse;
     active_ = true;
+    ++activations_;
   } else {
     processingWanted_ = false;
-    if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
-    plugin_->deactivate(plugin_);
+    if (!restartFailed_) {
+      if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
+      plugin_->deactivate(plugin_);
+    }
+    restartFailed_ = false;
+    restarting_ = false;
     active_ = false;
   }
   return kResultOk;
@@ -275,16 +311,28 @@ tresult Core::setProcessing(bool processing) {
 }
 
 tresult Core::process(ProcessData& data) {
-  AudioThreadScope scope;
+  AudioThreadScope scope(audioThread_);
   if (!plugin_ || !active_) return kNotInitialized;
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
   if (data.numSamples < 0) return kInvalidArgument;
+  inProcess_.store(true);
+  if (restarting_.load()) {
+    // The block's parameter changes reach the plug-in with the next one.
+    bridge_.hold(data.inputParameterChanges, params_);
+    bridge_.silence(data);
+    inProcess_.store(false);
+    return kResultOk;
+  }
   // Hosts that never call setProcessing still process.
   if (!started_.load(std::memory_order_relaxed)) {
-    if (!plugin_->startProcessing(plugin_)) return kResultFalse;
+    if (!plugin_->startProcessing(plugin_)) {
+      inProcess_.store(false);
+      return kResultFalse;
+    }
     started_.store(true, std::memory_order_relaxed);
   }
   bridge_.process(plugin_, data, buses_, params_);
+  inProcess_.store(false);
   return kResultOk;
 }
 
@@ -380,6 +428,24 @@ void Core::onPluginFd(int fd, std::uint32_t flags) {
 
 // ---- the main thread's share ---------------------------------------------------------
 
+bool Core::restartInPlace() {
+  if (!plugin_ || !active_ || restartFailed_ || onAudioThread()) return false;
+  restarting_.store(true);
+  // A process call that began before the mark ends first; one after it
+  // passes the plug-in by.
+  while (inProcess_.load()) std::this_thread::yield();
+  if (started_.exchange(false)) plugin_->stopProcessing(plugin_);
+  plugin_->deactivate(plugin_);
+  if (!plugin_->activate(plugin_, setup_.sampleRate, 1,
+                         static_cast<std::uint32_t>(setup_.maxSamplesPerBlock))) {
+    // Silent until the host deactivates: there is no plug-in to run.
+    restartFailed_ = true;
+    return false;
+  }
+  restarting_.store(false);
+  return true;
+}
+
 void Core::deliverEdits() {
   IComponentHandler* h = handler_;
   if (h) h->addRef();
@@ -424,13 +490,23 @@ void Core::serviceMainThread() {
       any = true;
     }
     deliverEdits();
-    if (restartRequested_.exchange(false)) restartFlags_ |= kLatencyChanged;
+    const bool restart = restartRequested_.exchange(false);
+    if (restart) restartFlags_ |= kLatencyChanged;
     const std::int32_t flags = restartFlags_.exchange(0);
+    const unsigned activations = activations_;
     if (flags != 0 && handler_) {
       IComponentHandler* h = handler_;
       h->addRef();
       h->restartComponent(flags);
       h->release();
+      any = true;
+    }
+    // Some hosts answer the notice only by reading the latency again, and
+    // the plug-in would go on with the setting it was activated with (HQ
+    // switched on and never heard): it is restarted here, and the host is
+    // told the latency once more, now the new one.
+    if (restart && active_ && activations_ == activations && restartInPlace()) {
+      restartFlags_ |= kLatencyChanged;
       any = true;
     }
     if (dirtyRequested_.exchange(false) && handler_) {

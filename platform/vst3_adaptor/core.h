@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 
 #include "platform/vst3_adaptor/bus_layout.h"
 #include "platform/vst3_adaptor/component_face.h"
@@ -95,6 +94,7 @@ class Core {
   View* view() const { return view_; }
   void viewClosed(View* view);
   // The frame's run loop while a view has one.
+  // (On Windows the adaptor's own run loop serves them all the time.)
   void setFrameRunLoop(vst3abi::linux_ui::IRunLoop* loop);
   ContextMenuBridge& contextMenu() { return menu_; }
 
@@ -108,9 +108,10 @@ class Core {
   void paramsRescan(std::uint32_t flags);
   RunLoopTimers& runLoop() { return runLoop_; }
   // Inside process a thread is the audio thread, even the one that also
-  // serves the main thread's calls (single-threaded hosts do that).
-  bool onMainThread() const { return std::this_thread::get_id() == mainThread_ && !onAudioThread(); }
-  static bool onAudioThread();
+  // serves the main thread's calls (single-threaded hosts do that). Both
+  // may be asked from any thread, the audio thread included.
+  bool onMainThread() const;
+  bool onAudioThread() const;
 
  private:
   explicit Core(const clapabi::PluginDescriptor* descriptor);
@@ -118,6 +119,7 @@ class Core {
 
   void destroyPlugin();
   void serviceMainThread();
+  bool restartInPlace();
   void deliverEdits();
   void bindRunLoop();
   void onPluginTimer(clapabi::Id id);
@@ -139,9 +141,11 @@ class Core {
   vst3abi::FUnknown* context_ = nullptr;
   vst3abi::linux_ui::IRunLoop* contextLoop_ = nullptr;
   vst3abi::linux_ui::IRunLoop* frameLoop_ = nullptr;
+  vst3abi::linux_ui::IRunLoop* ownLoop_ = nullptr;  // Windows: the adaptor's own
   vst3abi::IComponentHandler* handler_ = nullptr;
   View* view_ = nullptr;
-  std::thread::id mainThread_;
+  std::atomic<std::uint64_t> mainThread_{0};
+  std::atomic<std::uint64_t> audioThread_{0};  // the thread inside process, if any
 
   BusLayout buses_;
   ParamMap params_;
@@ -151,6 +155,12 @@ class Core {
 
   vst3abi::ProcessSetup setup_{vst3abi::kRealtime, vst3abi::kSample32, 1024, 44100.0};
   bool active_ = false;
+  unsigned activations_ = 0;  // the host's, counted to see whether it restarted
+  // While the main thread restarts the plug-in in place, process calls pass
+  // it by; each side marks what it does before looking at the other's mark.
+  std::atomic<bool> restarting_{false};
+  std::atomic<bool> inProcess_{false};
+  bool restartFailed_ = false;  // the plug-in stayed inactive after one
   std::atomic<bool> processingWanted_{false};
   std::atomic<bool> started_{false};
   bool rebuildWhenInactive_ = false;

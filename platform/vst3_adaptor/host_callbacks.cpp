@@ -117,7 +117,10 @@ bool isMainThread(const clapabi::Host* host) {
   Core* c = core(host);
   return c && c->onMainThread();
 }
-bool isAudioThread(const clapabi::Host*) { return Core::onAudioThread(); }
+bool isAudioThread(const clapabi::Host* host) {
+  Core* c = core(host);
+  return c && c->onAudioThread();
+}
 constexpr clapabi::HostThreadCheck kThreads{isMainThread, isAudioThread};
 
 // ---- the record ------------------------------------------------------------------------
@@ -130,7 +133,10 @@ const void* getExtension(const clapabi::Host*, const char* id) {
   if (is(clapabi::kExtState)) return &kState;
   if (is(clapabi::kExtGui)) return &kGui;
   if (is(clapabi::kExtTimerSupport)) return &kTimers;
+#if !defined(_WIN32)
+  // Windows has no descriptors a run loop could watch.
   if (is(clapabi::kExtPosixFdSupport)) return &kFds;
+#endif
   if (is(clapabi::kExtContextMenu) || is(clapabi::kExtContextMenuDraft)) return &kMenu;
   if (is(clapabi::kExtThreadCheck)) return &kThreads;
   return nullptr;

@@ -1,9 +1,5 @@
 #include "platform/vst3_adaptor/module_state.h"
 
-#include <dlfcn.h>
-
-#include <cstring>
-
 namespace vst3adaptor {
 namespace {
 
@@ -23,12 +19,6 @@ struct State {
 State& state() {
   static State s;
   return s;
-}
-
-std::string findModulePath() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&findModulePath), &info) == 0 || !info.dli_fname) return {};
-  return info.dli_fname;
 }
 
 }  // namespace

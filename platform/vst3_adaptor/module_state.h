@@ -1,8 +1,8 @@
 // The CLAP entry behind the module's VST 3 face. The entry is initialised
-// with the module's own path on the first ModuleEntry (or on the first
-// GetPluginFactory of a host that never calls ModuleEntry) and
-// de-initialised on the matching ModuleExit, or when the module is unloaded
-// without one.
+// with the module's own path on the first ModuleEntry or InitDll (or on the
+// first GetPluginFactory of a host that never calls them, as Windows hosts
+// may) and de-initialised on the matching ModuleExit or ExitDll, or when
+// the module is unloaded without one.
 #pragma once
 
 #include <clapabi/clapabi.h>
@@ -23,8 +23,11 @@ bool ensureEntered(const clapabi::PluginEntry* entry);
 
 // Null until entered.
 const clapabi::PluginFactory* clapFactory();
-// The file this code was loaded from.
+// The file this code was loaded from, in UTF-8; empty when the system
+// cannot say. findModulePath asks the system (module_path_*.cpp), and
+// modulePath keeps its answer.
 const std::string& modulePath();
+std::string findModulePath();
 
 // The CLAP plug-ins the factory lists, in order, without those it lists
 // incompletely (no descriptor or no id).

@@ -19,7 +19,12 @@ ProcessBridge::ProcessBridge()
   out_.tryPush = &pushOut;
 }
 
-void ProcessBridge::setParamCount(std::size_t count) { echo_.assign(count, Echo{}); }
+void ProcessBridge::setParamCount(std::size_t count) {
+  echo_.assign(count, Echo{});
+  held_.assign(count, 0.0);
+  heldSet_.assign(count, 0);
+  heldAny_ = false;
+}
 
 void ProcessBridge::prepare(const BusLayout& buses, int32 maxBlock, double sampleRate) {
   maxBlock_ = maxBlock > 0 ? maxBlock : 1;
@@ -90,6 +95,14 @@ void ProcessBridge::addEvent(int index, int32 time, double plain, const ParamMap
 
 void ProcessBridge::collect(IParameterChanges* changes, int32 frames, const ParamMap& params) {
   count_ = 0;
+  if (heldAny_) {
+    for (std::size_t i = 0; i < heldSet_.size(); ++i) {
+      if (!heldSet_[i]) continue;
+      addEvent(static_cast<int>(i), 0, held_[i], params);
+      heldSet_[i] = 0;
+    }
+    heldAny_ = false;
+  }
   if (changes) {
     const int32 queues = changes->getParameterCount();
     for (int32 q = 0; q < queues && count_ < kMaxEvents; ++q) {
@@ -296,6 +309,40 @@ void ProcessBridge::process(const clapabi::Plugin* plugin, ProcessData& data,
   }
   for (Echo& e : echo_)
     if (e.waitSamples > 0) e.waitSamples -= frames;
+}
+
+void ProcessBridge::hold(IParameterChanges* changes, const ParamMap& params) {
+  if (!changes) return;
+  const int32 queues = changes->getParameterCount();
+  for (int32 q = 0; q < queues; ++q) {
+    IParamValueQueue* queue = changes->getParameterData(q);
+    if (!queue) continue;
+    const int index = params.indexOf(queue->getParameterId());
+    const int32 points = queue->getPointCount();
+    if (index < 0 || static_cast<std::size_t>(index) >= held_.size() || points <= 0) continue;
+    int32 offset = 0;
+    ParamValue value = 0;
+    if (queue->getPoint(points - 1, offset, value) != kResultOk) continue;
+    const double plain = params.toPlain(index, value);
+    if (isEcho(index, plain)) continue;
+    held_[static_cast<std::size_t>(index)] = plain;
+    heldSet_[static_cast<std::size_t>(index)] = 1;
+    heldAny_ = true;
+  }
+}
+
+void ProcessBridge::silence(ProcessData& data) {
+  if (!data.outputs || data.numSamples <= 0) return;
+  for (int32 b = 0; b < data.numOutputs; ++b) {
+    AudioBusBuffers& bus = data.outputs[b];
+    if (!bus.channelBuffers32) continue;
+    for (int32 c = 0; c < bus.numChannels; ++c)
+      if (bus.channelBuffers32[c])
+        std::memset(bus.channelBuffers32[c], 0,
+                    sizeof(float) * static_cast<std::size_t>(data.numSamples));
+    bus.silenceFlags = bus.numChannels >= 64 ? ~std::uint64_t{0}
+                                             : (std::uint64_t{1} << bus.numChannels) - 1;
+  }
 }
 
 // ---- flush -------------------------------------------------------------------

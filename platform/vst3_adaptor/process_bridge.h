@@ -57,6 +57,12 @@ class ProcessBridge {
              const ParamMap& params);
   void flushValue(const clapabi::Plugin* plugin, int index, double plain, const ParamMap& params);
 
+  // Audio thread, for a call that does not reach the plug-in: each changed
+  // parameter's last value is kept for the next call (at its start), and
+  // the outputs are silent.
+  void hold(vst3abi::IParameterChanges* changes, const ParamMap& params);
+  static void silence(vst3abi::ProcessData& data);
+
   // Main thread.
   bool popOut(OutEvent& event) { return outRing_.pop(event); }
   std::uint64_t droppedOut() const { return droppedOut_.load(std::memory_order_relaxed); }
@@ -95,6 +101,9 @@ class ProcessBridge {
   std::atomic<std::uint64_t> droppedOut_{0};
   std::vector<Echo> echo_;
   std::int64_t echoWindow_ = 0;
+  std::vector<double> held_;  // plain, by param index, where heldSet_
+  std::vector<std::uint8_t> heldSet_;
+  bool heldAny_ = false;
 
   // Buffers of the CLAP call: the host's channels, or silence and a sink
   // for channels the host leaves out.

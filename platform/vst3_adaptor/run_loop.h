@@ -1,8 +1,9 @@
 // The CLAP plug-in's timers and file descriptors, and one service timer of
-// the adaptor's own, kept on the host's Linux run loop. The run loop may
-// come and go (the editor's frame offers one, the factory's host context
-// may offer another); what the plug-in registered moves along with it and
-// waits while there is none.
+// the adaptor's own, kept on a run loop: on Linux the host's, on Windows
+// the adaptor's own (own_run_loop_win32.h). The host's may come and go
+// (the editor's frame offers one, the factory's host context may offer
+// another); what the plug-in registered moves along with it and waits
+// while there is none.
 #pragma once
 
 #include <clapabi/clapabi.h>

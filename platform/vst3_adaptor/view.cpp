@@ -187,11 +187,13 @@ tresult View::setFrame(IPlugFrame* frame) noexcept {
     if (frame) frame->addRef();
     if (frame_) frame_->release();
     frame_ = frame;
+#if !defined(_WIN32)
     if (!core_) return kResultOk;
     Core::MainCall call(*core_);
     linux_ui::IRunLoop* loop = queryAs<linux_ui::IRunLoop>(frame);
     core_->setFrameRunLoop(loop);
     if (loop) loop->release();
+#endif
     return kResultOk;
   });
 }

@@ -1,7 +1,7 @@
 // The editor as a VST 3 view: the CLAP plug-in's gui, embedded in the
-// host's X11 window. The gui is made when the view is, so that the host can
-// ask its size before it gives a parent, and again if the host attaches the
-// view after removing it.
+// host's window (X11 on Linux, an HWND on Windows). The gui is made when
+// the view is, so that the host can ask its size before it gives a parent,
+// and again if the host attaches the view after removing it.
 #pragma once
 
 #include <clapabi/clapabi.h>

@@ -417,6 +417,51 @@ TEST(Reset, NoGlideFollows) {
             std::vector<float>(fresh.capture().left.begin() + 3000, fresh.capture().left.end()));
 }
 
+// ---- A fresh start -----------------------------------------------------------
+
+// Freshly activated or reset, the engine sounds as one that had heard
+// silence for as long as anyone cares: no click of its own at the start,
+// whatever the setting.
+TEST(FreshStart, SilenceGivesSilenceAndMusicStartsAsAfterSilence) {
+  const double rate = 48000;
+  ParamValues hq = twoBands();
+  hq[vexa::kHq] = 1;
+  const struct {
+    const char* name;
+    ParamValues p;
+  } settings[] = {
+      {"defaults", defaults()},
+      {"even, tails", oneBand(0, {.low = 500, .high = 6000, .amount = 100, .character = 0, .punch = 60})},
+      {"blend, attacks", oneBand(1, {.low = 150, .high = 1200, .amount = 80, .character = 40, .punch = -70})},
+      {"two bands, HQ", hq},
+  };
+  const std::size_t quiet = 4800;
+  const Stereo silence = noise(quiet, 1, 0.0f);
+  const Stereo in = music(6000, rate, 91);
+  Stereo afterSilence = silence;
+  afterSilence.left.insert(afterSilence.left.end(), in.left.begin(), in.left.end());
+  afterSilence.right.insert(afterSilence.right.end(), in.right.begin(), in.right.end());
+
+  for (const auto& s : settings) {
+    SCOPED_TRACE(s.name);
+    const Capture quietOut = render(rate, s.p, silence);
+    EXPECT_EQ(peakOf(quietOut.left), 0.0f);
+    EXPECT_EQ(peakOf(quietOut.right), 0.0f);
+
+    const Capture fresh = render(rate, s.p, in);
+    const Capture later = render(rate, s.p, afterSilence);
+    EXPECT_EQ(fresh.left, std::vector<float>(later.left.begin() + quiet, later.left.end()));
+    EXPECT_EQ(fresh.right, std::vector<float>(later.right.begin() + quiet, later.right.end()));
+
+    // A reset starts as freshly again.
+    Runner used(rate, s.p);
+    used.run(in, s.p);
+    used.engine().reset(s.p);
+    used.run(silence, s.p, 0, quiet);
+    EXPECT_EQ(peakOf(std::vector<float>(used.capture().left.begin(), used.capture().left.begin() + quiet)), 0.0f);
+  }
+}
+
 // ---- Rings ----------------------------------------------------------------
 
 TEST(Rings, CountsAndContents) {

@@ -209,6 +209,101 @@ TEST(EngineMatchesReferenceAcrossActivations, BitForBit) {
   }
 }
 
+// The vector kernels keep the bands' memory in their lanes from call to
+// call: switching kernels mid-stream, while bands come and go, hands it
+// over intact.
+TEST(EngineMatchesReferenceAcrossKernelSwitches, BitForBit) {
+  std::vector<vexa::dsp::Kernel> kernels;
+  for (auto k : {vexa::dsp::Kernel::Avx2, vexa::dsp::Kernel::Scalar, vexa::dsp::Kernel::Sse2})
+    if (Engine::kernelAvailable(k)) kernels.push_back(k);
+  for (bool hq : {false, true}) {
+    Random r(hq ? 41 : 42);
+    const Stereo in = music(8000, 48000, 13);
+    auto engine = std::make_unique<Engine>();
+    auto model = std::make_unique<reference::Exciter>();
+    kit::DenormalGuard guard;
+    ParamValues p = randomSetting(r, hq);
+    for (int b = 0; b < 3; ++b) p[vexa::bandParam(b, vexa::kBandOn)] = 1;
+    engine->activate(48000, p);
+    model->activate(48000, p);
+    std::vector<float> gotL(in.size()), gotR(in.size()), wantL(in.size()), wantR(in.size());
+    std::size_t call = 0;
+    for (std::size_t at = 0; at < in.size(); at += 400, ++call) {
+      ASSERT_TRUE(engine->useKernel(kernels[call % kernels.size()]));
+      if (call % 4 == 3) {
+        const auto on = vexa::bandParam(r.below(3), vexa::kBandOn);
+        p[on] = p[on] > 0.5 ? 0.0 : 1.0;
+      }
+      engine->process(&in.left[at], &in.right[at], &gotL[at], &gotR[at], 400, p);
+      model->process(&in.left[at], &in.right[at], &wantL[at], &wantR[at], 400, p);
+    }
+    EXPECT_EQ(firstDifference(gotL.data(), wantL.data(), in.size()), -1) << (hq ? "HQ" : "plain");
+    EXPECT_EQ(firstDifference(gotR.data(), wantR.data(), in.size()), -1) << (hq ? "HQ" : "plain");
+  }
+}
+
+// Character or Punch at exactly 0 (either zero) takes away a whole term of
+// the generator's shaping (the odd curve; the transient gain), in every
+// lane of a pack or only in some: the output stays the model's, bit for bit.
+struct VanishingTerms {
+  const char* name;
+  double character[3];
+  double punch[3];
+  bool on[3];
+};
+
+const VanishingTerms kVanishingTerms[] = {
+    {"no odd curve, no gain", {0, 0, 0}, {0, 0, 0}, {true, true, true}},
+    {"no odd curve", {0, 0, 0}, {40, -70, 100}, {true, true, true}},
+    {"no gain", {30, 100, 55}, {0, 0, 0}, {true, true, true}},
+    {"negative zeros", {-0.0, -0.0, 20}, {-0.0, 0, -0.0}, {true, true, true}},
+    {"each band its own", {0, 45, 80}, {60, 0, -30}, {true, true, true}},
+    {"one band, no odd curve", {0, 30, 30}, {-50, 0, 0}, {true, false, false}},
+    {"two bands, one without either", {0, 90, 30}, {0, 25, 0}, {true, true, false}},
+};
+
+TEST(EngineMatchesReferenceWhereTermsVanish, BitForBit) {
+  const Stereo in = music(5000, 48000, 21);
+  for (const VanishingTerms& t : kVanishingTerms) {
+    for (bool hq : {false, true}) {
+      ParamValues p = defaults();
+      p[vexa::kHq] = hq ? 1 : 0;
+      const double edges[3][2] = {{2000, 9000}, {150, 1500}, {6000, 18000}};
+      for (int b = 0; b < 3; ++b) {
+        BandSetting s;
+        s.on = t.on[b];
+        s.low = edges[b][0];
+        s.high = edges[b][1];
+        s.amount = 70;
+        s.character = t.character[b];
+        s.punch = t.punch[b];
+        setBand(p, b, s);
+      }
+      std::vector<Contender> engines = contenders(in.size());
+      auto model = std::make_unique<reference::Exciter>();
+      kit::DenormalGuard guard;
+      for (Contender& e : engines) e.engine->activate(48000, p);
+      model->activate(48000, p);
+      std::vector<float> wantL(in.size()), wantR(in.size());
+      // Blocks that end inside the kernels' chunks and blocks of values.
+      for (std::size_t at = 0, n = 0; at < in.size(); at += n) {
+        n = std::min<std::size_t>(at % 2 == 0 ? 301 : 37, in.size() - at);
+        for (Contender& e : engines)
+          e.engine->process(&in.left[at], &in.right[at], &e.left[at], &e.right[at],
+                            static_cast<std::uint32_t>(n), p);
+        model->process(&in.left[at], &in.right[at], &wantL[at], &wantR[at],
+                       static_cast<std::uint32_t>(n), p);
+      }
+      for (const Contender& e : engines) {
+        EXPECT_EQ(firstDifference(e.left.data(), wantL.data(), in.size()), -1)
+            << t.name << (hq ? ", HQ, " : ", ") << e.name;
+        EXPECT_EQ(firstDifference(e.right.data(), wantR.data(), in.size()), -1)
+            << t.name << (hq ? ", HQ, " : ", ") << e.name;
+      }
+    }
+  }
+}
+
 // Samples the engine cannot use (not numbers, infinite, or beyond 2^32)
 // count as silence in every kernel as in the model, bit for bit, and the
 // output stays finite throughout.

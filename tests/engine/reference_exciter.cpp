@@ -259,6 +259,16 @@ void Exciter::process(const float* rawL, const float* rawR, float* outL, float* 
     for (Channel& c : b.ch) {
       c.character = static_cast<float>(std::clamp(p[bandId(j, 4)] / 100.0, 0.0, 1.0));
       c.punch = static_cast<float>(std::clamp(p[bandId(j, 6)] / 100.0, -1.0, 1.0));
+      // Nothing heard since the last reset: the DC blocker holds what the
+      // curve gives for silence, as if silence had always come before.
+      if (c.peak == 0.0f && c.dcOut == 0.0f) {
+        const float m = 0.01f;
+        const float v = 0.0f / m;
+        const float e = std::fabs(v) - 0.6366f;
+        const float o = 2.0f * (math::tanh(3.0f * v) / math::tanh(3.0f) - v);
+        const float g = c.punch < 0.0f ? 1.0f + c.punch * (1.0f - 0.0f) : 1.0f - c.punch * 0.0f;
+        c.dcIn = (e + (o - e) * c.character) * m * g;
+      }
     }
     b.tone = static_cast<float>(p[bandId(j, 5)] / 100.0);
   }

@@ -14,6 +14,7 @@
 #include "tools/host/audio_buffers.h"
 #include "tools/host/events.h"
 #include "tools/host/host.h"
+#include "tools/host/streams.h"
 
 namespace {
 
@@ -383,6 +384,27 @@ TEST_F(Dispatch, FlushWhileStoppedAsksForTheRestartOnce) {
   in.add(host::makeParamValue(0, kSwitch, 0));
   p.hostParamsFlush(in.clap(), out.clap());
   EXPECT_EQ(host.requests().restart, 1) << "deactivated: nothing to restart";
+}
+
+TEST_F(Dispatch, AStateLoadedWhileActiveAsksForTheRestartAtOnce) {
+  const auto load = [](Product& p, const char* text) {
+    host::MemoryInputStream stream(text);
+    return p.loadFromStream(stream.clap());
+  };
+  Product p(host.clap());
+  ASSERT_TRUE(load(p, "kit-state 1\nswitch=1\n"));
+  EXPECT_EQ(host.requests().restart, 0) << "not active: the next activation reports it anyway";
+
+  ASSERT_TRUE(load(p, "kit-state 1\nswitch=0\n"));
+  ASSERT_TRUE(p.hostActivate(48000));
+  ASSERT_TRUE(load(p, "kit-state 1\nswitch=0\n"));
+  EXPECT_EQ(host.requests().restart, 0) << "the same latency: nothing to restart";
+  ASSERT_TRUE(load(p, "kit-state 1\nswitch=1\n"));
+  EXPECT_EQ(host.requests().restart, 1) << "without a block in between";
+  auto buffers = host::AudioBuffers::stereo(64);
+  in.clear();
+  run(p, buffers);
+  EXPECT_EQ(host.requests().restart, 1) << "once per activation";
 }
 
 TEST_F(Dispatch, ActivationRefusesRatesThatCannotBeUsed) {

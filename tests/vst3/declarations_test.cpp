@@ -1,9 +1,16 @@
-// Our declarations and the adaptor's pure parts: the id byte order, the
-// result codes, UTF-16 texts, the class-id derivation that must never
-// change, the sub-categories, the transport and the unit tree.
+// Our declarations and the adaptor's pure parts: the id byte order and the
+// result codes of each platform (on Windows against COM's own), UTF-16
+// texts, the class-id derivation that must never change, the
+// sub-categories, the transport and the unit tree.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/vst3_adaptor/class_id.h"
@@ -30,14 +37,41 @@ std::string hex(const unsigned char* bytes, std::size_t n) {
 
 std::string hex(const Id& id) { return hex(reinterpret_cast<const unsigned char*>(id.bytes), 16); }
 
+// Four words as sixteen bytes, each word big-endian.
+std::array<unsigned char, 16> bigEndian(const IdWords& w) {
+  std::array<unsigned char, 16> out{};
+  for (int i = 0; i < 16; ++i) out[i] = static_cast<unsigned char>(w.words[i / 4] >> (24 - 8 * (i % 4)));
+  return out;
+}
+
+#if defined(_WIN32)
+TEST(Declarations, IdsAreComGuidsOnWindows) {
+  // The first word and the second's two halves little-endian, the rest as
+  // written: COM's own ids lie in memory the same way.
+  EXPECT_EQ(hex(makeId(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10)),
+            "0403020106050807090a0b0c0d0e0f10");
+  EXPECT_EQ(hex(IComponent::kIid), "31ff31e8d5f20143928ebbee25697802");
+  EXPECT_EQ(std::memcmp(&IID_IUnknown, FUnknown::kIid.bytes, 16), 0) << "COM's IUnknown";
+  EXPECT_EQ(std::memcmp(&IID_IClassFactory, makeId(0x00000001, 0x00000000, 0xC0000000, 0x00000046).bytes, 16), 0);
+}
+
+TEST(Declarations, ResultCodesAreComsOnWindows) {
+  EXPECT_EQ(kResultOk, S_OK);
+  EXPECT_EQ(kResultTrue, S_OK);
+  EXPECT_EQ(kResultFalse, S_FALSE);
+  EXPECT_EQ(kNoInterface, E_NOINTERFACE);
+  EXPECT_EQ(kInvalidArgument, E_INVALIDARG);
+  EXPECT_EQ(kNotImplemented, E_NOTIMPL);
+  EXPECT_EQ(kInternalError, E_FAIL);
+  EXPECT_EQ(kNotInitialized, E_UNEXPECTED);
+  EXPECT_EQ(kOutOfMemory, E_OUTOFMEMORY);
+}
+#else
 TEST(Declarations, IdsAreTheirFourWordsBigEndianOnLinux) {
   EXPECT_EQ(hex(makeId(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10)),
             "0102030405060708090a0b0c0d0e0f10");
   EXPECT_EQ(hex(IComponent::kIid), "e831ff31f2d54301928ebbee25697802");
   EXPECT_EQ(hex(FUnknown::kIid), "0000000000000000c000000000000046");
-  EXPECT_TRUE(sameId(IComponent::kIid.bytes, IComponent::kIid));
-  EXPECT_FALSE(sameId(IEditController::kIid.bytes, IComponent::kIid));
-  EXPECT_FALSE(sameId(nullptr, IComponent::kIid));
 }
 
 TEST(Declarations, ResultCodesOfThePlatform) {
@@ -50,6 +84,19 @@ TEST(Declarations, ResultCodesOfThePlatform) {
   EXPECT_EQ(kInternalError, 4);
   EXPECT_EQ(kNotInitialized, 5);
   EXPECT_EQ(kOutOfMemory, 6);
+}
+#endif
+
+TEST(Declarations, AnIdsWordsComeBackFromItsBytes) {
+  const IdWords w = idWords(makeId(0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10).bytes);
+  EXPECT_EQ(w.words[0], 0x01020304u);
+  EXPECT_EQ(w.words[1], 0x05060708u);
+  EXPECT_EQ(w.words[2], 0x090A0B0Cu);
+  EXPECT_EQ(w.words[3], 0x0D0E0F10u);
+  EXPECT_EQ(idWords(IComponent::kIid.bytes).words[0], 0xE831FF31u);
+  EXPECT_TRUE(sameId(IComponent::kIid.bytes, IComponent::kIid));
+  EXPECT_FALSE(sameId(IEditController::kIid.bytes, IComponent::kIid));
+  EXPECT_FALSE(sameId(nullptr, IComponent::kIid));
 }
 
 TEST(Utf16, ConvertsBothWaysAndNeverSplitsACharacter) {
@@ -120,9 +167,15 @@ TEST(ClassId, IsTheNameBasedUuidOfTheClapIdAndNeverChanges) {
       {"", "eda0ff7b36b05bdaac3a88985f8bf20f"},
   };
   for (const Case& k : cases) {
+    // The words are the uuid on every platform; on Linux so are the bytes.
+    const IdWords words = idWords(vst3adaptor::classIdFor(k.clapId).bytes);
+    EXPECT_EQ(hex(reinterpret_cast<const unsigned char*>(bigEndian(words).data()), 16), k.uuid) << k.clapId;
+#if !defined(_WIN32)
     EXPECT_EQ(hex(vst3adaptor::classIdFor(k.clapId)), k.uuid) << k.clapId;
+#endif
     const vst3adaptor::ClassIdWords w = vst3adaptor::classIdWords(k.clapId);
-    EXPECT_EQ(hex(makeId(w.words[0], w.words[1], w.words[2], w.words[3])), k.uuid);
+    EXPECT_TRUE(sameId(makeId(w.words[0], w.words[1], w.words[2], w.words[3]).bytes,
+                       vst3adaptor::classIdFor(k.clapId)));
     EXPECT_EQ((w.words[1] >> 12) & 0xF, 5u) << "version 5";
     EXPECT_EQ(w.words[2] >> 30, 2u) << "the RFC's variant";
   }

@@ -1,13 +1,13 @@
-// A host that never calls ModuleEntry: it asks for the factory straight
-// away and unloads the file without ModuleExit. The plug-in works all the
-// same. This program loads the module on its own, so nothing else has
-// entered it before.
+// A host that never enters the module (no ModuleEntry, or no InitDll, which
+// Windows hosts may leave out): it asks for the factory straight away and
+// unloads the file without exiting it. The plug-in works all the same.
+// This program loads the module on its own, so nothing else has entered it
+// before.
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include "tests/support/scoped_env.h"
 #include "tests/vst3/vexa_suite.h"
+#include "tools/host/module_library.h"
 
 namespace vst3_test {
 namespace {
@@ -16,9 +16,11 @@ using namespace vst3abi;
 
 TEST(ModuleWithoutEntry, GetPluginFactoryAloneGivesAWorkingFactory) {
   const test_support::NoPresetFolder noPresets;
-  void* handle = dlopen(vst3host::Bundle::binaryPath(KIT_VST3_BUNDLE).c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto get = reinterpret_cast<GetFactoryFunction>(dlsym(handle, kGetFactoryName));
+  std::string why;
+  void* handle =
+      host::openLibrary(host::libraryPath(vst3host::Bundle::binaryPath(KIT_VST3_BUNDLE)), why);
+  ASSERT_NE(handle, nullptr) << why;
+  auto get = reinterpret_cast<GetFactoryFunction>(host::librarySymbol(handle, kGetFactoryName));
   ASSERT_NE(get, nullptr);
   IPluginFactory* factory = get();
   ASSERT_NE(factory, nullptr);
@@ -36,7 +38,7 @@ TEST(ModuleWithoutEntry, GetPluginFactoryAloneGivesAWorkingFactory) {
   EXPECT_EQ(get(), factory);
   factory->release();
   factory->release();
-  EXPECT_EQ(dlclose(handle), 0);
+  host::closeLibrary(handle);
 }
 
 }  // namespace

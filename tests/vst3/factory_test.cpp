@@ -24,7 +24,7 @@ struct FactoryTest : VexaSuite<> {};
 TEST_F(FactoryTest, TheBundleHoldsTheClapModuleItselfWithBothEntries) {
   EXPECT_EQ(fileBytes(bundle->binary()), fileBytes(KIT_MODULE_PATH))
       << "the bundle's binary is the CLAP module";
-  for (const char* name : {"clap_entry", "GetPluginFactory", "ModuleEntry", "ModuleExit"})
+  for (const char* name : {"clap_entry", kGetFactoryName, kInitModuleName, kExitModuleName})
     EXPECT_NE(bundle->symbol(name), nullptr) << name;
   EXPECT_EQ(Bundle::binaryPath(KIT_VST3_BUNDLE), bundle->binary());
 }
@@ -161,6 +161,28 @@ TEST_F(FactoryTest, ModuleEntryAndExitAreCountedAndTheFactoryOutlivesAnEarlierEx
   EXPECT_EQ(plugin->parameters().size(), 25u);
 }
 
+#if defined(_WIN32)
+TEST_F(FactoryTest, OnWindowsTheAdaptorKeepsAWindowForItsTimersAndGivesTheContextBack) {
+  // Windows hosts offer no run loop: whatever the contexts offer, the
+  // plug-in's timers are the adaptor's own, on a hidden window that comes
+  // with initialize and goes with terminate.
+  vst3host::HostApplication context;
+  ASSERT_EQ(bundle->factory3()->setHostContext(&context), kResultOk);
+  const int windows = vst3host::MessageLoop::messageWindows();
+  IComponent* component = createComponent();
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(vst3host::MessageLoop::messageWindows(), windows) << "none before initialize";
+  ASSERT_EQ(component->initialize(&host.app), kResultOk);
+  EXPECT_EQ(vst3host::MessageLoop::messageWindows(), windows + 1);
+  EXPECT_TRUE(host.loop.idle()) << "its service timer ticks in the host's message loop";
+  EXPECT_EQ(component->terminate(), kResultOk);
+  EXPECT_EQ(vst3host::MessageLoop::messageWindows(), windows);
+  EXPECT_EQ(component->release(), 0u);
+  EXPECT_EQ(host.app.refs.count(), 0u);
+  ASSERT_EQ(bundle->factory3()->setHostContext(nullptr), kResultOk);
+  EXPECT_EQ(context.refs.count(), 0u);
+}
+#else
 TEST_F(FactoryTest, TheFactorysHostContextServesTheRunLoopAndIsGivenBack) {
   vst3host::RunLoop loop;
   vst3host::HostApplication context(&loop);
@@ -182,6 +204,7 @@ TEST_F(FactoryTest, TheFactorysHostContextServesTheRunLoopAndIsGivenBack) {
   EXPECT_EQ(context.refs.count(), 0u);
   EXPECT_EQ(loop.refs.count(), 0u);
 }
+#endif
 
 }  // namespace
 }  // namespace vst3_test

@@ -3,6 +3,9 @@
 // change, restarts the plug-in and reads the new latency.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "tests/vst3/vexa_suite.h"
 #include "tools/vst3host/audio_block.h"
 
@@ -51,19 +54,68 @@ TEST_F(LatencyTest, HqOnAndOffRestartOnceEachAndReportTheLatency) {
   block(1.0);
   for (int i = 0; i < 10; ++i) block();
   EXPECT_TRUE(latencyRestarts(host.handler).empty()) << "nothing on the audio thread";
-  host.loop.fireTimers();  // the main thread's next turn
+  host.idle();  // the main thread's next turn
   EXPECT_EQ(latencyRestarts(host.handler), std::vector<int32>{kLatencyChanged});
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0], 36u);
   for (int i = 0; i < 10; ++i) block();
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(latencyRestarts(host.handler).size(), 1u) << "once per change";
 
   block(0.0);
   block();
-  host.loop.fireTimers();
+  host.idle();
   ASSERT_EQ(latencyRestarts(host.handler).size(), 2u);
   EXPECT_EQ(read.back(), 0u);
+}
+
+// Some hosts answer the latency notice only by reading the latency again,
+// without restarting: HQ must still be heard, and its latency reported.
+TEST_F(LatencyTest, AHostThatOnlyReadsTheLatencyGetsHqAndItsLatency) {
+  vst3host::Host other;
+  auto source = create(other);
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(source->controller()->setParamNormalized(2, 1.0), kResultOk);
+  const std::optional<std::string> hqState = source->saveState();
+  ASSERT_TRUE(hqState);
+
+  // A session loaded for an offline render: no block, nor any other call,
+  // may come between the state and the render.
+  const struct {
+    const char* how;
+    std::function<void()> switchOn;
+  } cases[] = {
+      {"a parameter change", [&] {
+         block(1.0);
+         block();
+         host.idle();
+       }},
+      {"a state loaded", [&] { ASSERT_EQ(plugin->loadState(*hqState), kResultOk); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetUp();  // a fresh plug-in, active and processing without HQ
+    std::vector<uint32> read;
+    host.handler.onRestart = [&](int32 flags) {
+      if (flags & kLatencyChanged) read.push_back(plugin->processor()->getLatencySamples());
+    };
+    c.switchOn();
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.back(), 36u);
+    EXPECT_EQ(plugin->processor()->getLatencySamples(), 36u);
+
+    // The dry signal now comes through the HQ path, 36 samples late.
+    for (int ch = 0; ch < 2; ++ch) {
+      std::fill(audio.input(0, ch).begin(), audio.input(0, ch).end(), 0.0f);
+      audio.input(0, ch)[0] = 1.0f;
+    }
+    block();
+    EXPECT_LT(std::fabs(audio.output(0, 0)[0]), 0.1f);
+    EXPECT_GT(std::fabs(audio.output(0, 0)[36]), 0.5f);
+    host.idle();
+    EXPECT_EQ(read.size(), 2u) << "one notice of the change, one of the restart it did";
+    host.handler.onRestart = nullptr;
+  }
 }
 
 TEST_F(LatencyTest, WithoutARunLoopTheRestartComesWithTheHostsNextCall) {
@@ -87,7 +139,9 @@ TEST_F(LatencyTest, WithoutARunLoopTheRestartComesWithTheHostsNextCall) {
   ASSERT_EQ(processor->process(audio.data()), kResultOk);
   EXPECT_TRUE(latencyRestarts(other.handler).empty());
   controller->getParamNormalized(2);  // any call on the main thread
-  EXPECT_EQ(latencyRestarts(other.handler), std::vector<int32>{kLatencyChanged});
+  // This host does not restart: the plug-in did, and says so once more.
+  EXPECT_EQ(latencyRestarts(other.handler), (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
+  EXPECT_EQ(processor->getLatencySamples(), 36u);
   component->setActive(0);
   controller->setComponentHandler(nullptr);
   controller->release();

@@ -53,14 +53,14 @@ TEST_F(LifecycleTest, RepeatedSetupActivationAndReinitialisationOnOneObject) {
     EXPECT_EQ(component->getBusCount(kAudio, kInput), 0);
     EXPECT_NE(component->setActive(1), kResultOk);
     EXPECT_NE(processor->process(audio.data()), kResultOk);
-    EXPECT_EQ(host.loop.timerCount(), 0u);
+    EXPECT_FALSE(keepsTimers());
   }
   controller->release();
   processor->release();
   EXPECT_EQ(component->release(), 0u);
   EXPECT_EQ(host.app.refs.count(), 0u);
   EXPECT_EQ(host.handler.refs.count(), 0u);
-  EXPECT_EQ(host.loop.refs.count(), 0u);
+  EXPECT_FALSE(keepsTimers());
 }
 
 TEST_F(LifecycleTest, InitialisedThroughBothFacesItIsOnePlugInUntilTheLastTermination) {
@@ -93,8 +93,7 @@ TEST_F(LifecycleTest, ReleasedWithoutTerminationItStillLetsEverythingGo) {
   }
   EXPECT_EQ(host.app.refs.count(), 0u);
   EXPECT_EQ(host.handler.refs.count(), 0u);
-  EXPECT_EQ(host.loop.refs.count(), 0u);
-  EXPECT_EQ(host.loop.timerCount(), 0u);
+  EXPECT_FALSE(keepsTimers());
 }
 
 TEST_F(LifecycleTest, ANewHandlerReplacesTheOldAndNoneIsHeldAfterTermination) {

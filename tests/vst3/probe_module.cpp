@@ -179,6 +179,7 @@ bool activate(const Plugin*, double rate, std::uint32_t, std::uint32_t maxFrames
   ++gState.activations;
   gState.sampleRate = rate;
   gState.maxFrames = maxFrames;
+  if (gState.duringActivate) gState.duringActivate(gState.duringActivateContext);
   return true;
 }
 void deactivate(const Plugin*) { ++gState.deactivations; }
@@ -247,7 +248,11 @@ const Plugin* create(const PluginFactory*, const Host* host, const char* id) {
 }
 const PluginFactory kFactory{count, descriptor, create};
 
-bool entryInit(const char*) { return true; }
+std::string gEntryPath;
+bool entryInit(const char* path) {
+  gEntryPath = path ? path : "(null)";
+  return true;
+}
 void entryDeinit() {}
 const void* entryFactory(const char* id) {
   return std::strcmp(id, kPluginFactoryId) == 0 ? &kFactory : nullptr;
@@ -256,10 +261,12 @@ const void* entryFactory(const char* id) {
 }  // namespace
 }  // namespace probe_module
 
-extern "C" __attribute__((visibility("default"))) const clapabi::PluginEntry clap_entry{
+extern "C" CLAPABI_EXPORT const clapabi::PluginEntry clap_entry{
     clapabi::kVersion, probe_module::entryInit, probe_module::entryDeinit,
     probe_module::entryFactory};
 
-extern "C" __attribute__((visibility("default"))) probe_module::State* probe_state() {
+extern "C" CLAPABI_EXPORT probe_module::State* probe_state() {
   return &probe_module::gState;
 }
+
+extern "C" CLAPABI_EXPORT const char* probe_entry_path() { return probe_module::gEntryPath.c_str(); }

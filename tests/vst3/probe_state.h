@@ -1,6 +1,6 @@
 // What the probe module records of the calls its CLAP plug-in gets through
 // the VST 3 face, and what a test asks it to send. The module exports
-// probe_state(), the record of its latest plug-in.
+// probe_state(), the record of its latest plug-in, and probe_entry_path().
 #pragma once
 
 #include <clapabi/clapabi.h>
@@ -34,6 +34,9 @@ struct State {
   double sampleRate = 0;
   std::uint32_t maxFrames = 0;
   std::int32_t renderMode = -1;
+  // Called inside activate, when set.
+  void (*duringActivate)(void* context) = nullptr;
+  void* duringActivateContext = nullptr;
   // Process.
   int processCalls = 0;
   int flushes = 0;
@@ -61,5 +64,8 @@ struct State {
 
 using StateFunction = State* (*)();
 inline constexpr char kStateFunction[] = "probe_state";
+// The path the module's CLAP entry was initialised with.
+using EntryPathFunction = const char* (*)();
+inline constexpr char kEntryPathFunction[] = "probe_entry_path";
 
 }  // namespace probe_module

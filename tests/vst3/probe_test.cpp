@@ -3,8 +3,14 @@
 // and asks its host for what Vexa never asks.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
+#include <filesystem>
+
+#include "kit/base/utf8_path.h"
+#include "tests/support/temp_folder.h"
 #include "tests/vst3/probe_state.h"
 #include "tools/vst3host/audio_block.h"
 #include "tools/vst3host/bundle.h"
@@ -213,6 +219,33 @@ TEST_F(ProbeTest, TailRenderModeAndTheThreadCheck) {
   EXPECT_EQ(state->renderMode, clapabi::kRenderRealtime);
 }
 
+#if defined(_WIN32)
+TEST_F(ProbeTest, TimersRunOnTheAdaptorsOwnWindowWithoutAnEditor) {
+  // Windows hosts have no run loop: the adaptor's hidden window serves the
+  // plug-in's timers from the host's message loop.
+  const auto* timers = hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport);
+  ASSERT_NE(timers, nullptr);
+  EXPECT_EQ(hostExtension<clapabi::HostPosixFdSupport>(clapabi::kExtPosixFdSupport), nullptr)
+      << "Windows has no descriptors to watch";
+  clapabi::Id id = clapabi::kInvalidId;
+  ASSERT_TRUE(timers->registerTimer(state->host, 30, &id));
+  EXPECT_EQ(state->timers, 0) << "only the host's message loop runs it";
+  ASSERT_TRUE(host.loop.runUntil([&] { return state->timers >= 3; })) << state->timers;
+  EXPECT_TRUE(timers->unregisterTimer(state->host, id));
+  EXPECT_FALSE(timers->unregisterTimer(state->host, id));
+  const int fired = state->timers;
+  host.loop.runFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(state->timers, fired) << "an unregistered timer is still";
+
+  // What the plug-in leaves registered goes with it, and so does the window.
+  const int windows = vst3host::MessageLoop::messageWindows();
+  ASSERT_TRUE(timers->registerTimer(state->host, 40, &id));
+  plugin.reset();
+  EXPECT_EQ(vst3host::MessageLoop::messageWindows(), windows - 1);
+  host.loop.runFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(state->timers, fired);
+}
+#else
 TEST_F(ProbeTest, TimersAndDescriptorsRunOnTheHostsRunLoopWithoutAnEditor) {
   const auto* timers = hostExtension<clapabi::HostTimerSupport>(clapabi::kExtTimerSupport);
   const auto* fds = hostExtension<clapabi::HostPosixFdSupport>(clapabi::kExtPosixFdSupport);
@@ -248,6 +281,59 @@ TEST_F(ProbeTest, TimersAndDescriptorsRunOnTheHostsRunLoopWithoutAnEditor) {
   EXPECT_EQ(host.loop.timerCount(), 0u);
   EXPECT_EQ(host.loop.refs.count(), 0u);
 }
+#endif
+
+// A host that does not restart on the latency notice gets the restart done
+// for it. An audio call that meets that restart passes the plug-in by:
+// silent, and its parameter changes come with the next call.
+TEST_F(ProbeTest, ARestartInPlaceLetsAMeetingProcessCallBy) {
+  start(64);
+  vst3host::AudioBlock audio = vst3host::AudioBlock::stereo(64);
+  vst3host::ParameterChanges changes;
+  changes.add(kGain, 5, 0.25);  // 0.5 plain
+  for (int ch = 0; ch < 2; ++ch) std::fill(audio.input(0, ch).begin(), audio.input(0, ch).end(), 1.0f);
+  ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
+  struct Meeting {
+    IAudioProcessor* processor;
+    vst3host::AudioBlock* audio;
+    vst3host::ParameterChanges* changes;
+    probe_module::State* state;
+    tresult result = kNotImplemented;
+    int callsBefore = 0;
+    int callsAfter = 0;
+  } meeting{plugin->processor(), &audio, &changes, state};
+  state->duringActivate = [](void* context) {
+    auto& m = *static_cast<Meeting*>(context);
+    m.callsBefore = m.state->processCalls;
+    for (int ch = 0; ch < 2; ++ch) std::fill(m.audio->output(0, ch).begin(), m.audio->output(0, ch).end(), 7.0f);
+    m.audio->setChanges(m.changes);
+    m.result = m.processor->process(m.audio->data());
+    m.audio->setChanges(nullptr);
+    m.callsAfter = m.state->processCalls;
+  };
+  state->duringActivateContext = &meeting;
+  const int activations = state->activations;
+  received();
+  state->latency = 10;
+  state->host->requestRestart(state->host);
+  host.idle();  // the notice, which this host only counts
+  state->duringActivate = nullptr;
+
+  EXPECT_EQ(state->activations, activations + 1);
+  EXPECT_EQ(host.handler.restarts, (std::vector<int32>{kLatencyChanged, kLatencyChanged}));
+  EXPECT_EQ(plugin->processor()->getLatencySamples(), 10u);
+  EXPECT_EQ(meeting.result, kResultOk);
+  EXPECT_EQ(meeting.callsAfter, meeting.callsBefore) << "the plug-in was not called";
+  for (int ch = 0; ch < 2; ++ch)
+    for (float x : audio.output(0, ch)) ASSERT_EQ(x, 0.0f);
+  EXPECT_EQ(audio.outputBus(0).silenceFlags, 3u);
+  EXPECT_TRUE(received().empty());
+
+  ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
+  const auto events = received();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_TRUE(sameEvent(events[0], {0, kGain, 0.5})) << events[0].time << " " << events[0].value;
+}
 
 TEST_F(ProbeTest, RequestsOfAnyThreadAreServedOnTheMainThread) {
   const clapabi::Host* h = state->host;
@@ -260,7 +346,7 @@ TEST_F(ProbeTest, RequestsOfAnyThreadAreServedOnTheMainThread) {
   stateExt->markDirty(h);
   EXPECT_EQ(state->mainThreadCalls, 0);
   EXPECT_TRUE(host.handler.restarts.empty());
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(state->mainThreadCalls, 1);
   EXPECT_EQ(host.handler.restarts, std::vector<int32>{kLatencyChanged});
   EXPECT_EQ(host.handler.dirtyCalls, 1);
@@ -278,13 +364,13 @@ TEST_F(ProbeTest, RequestsOfAnyThreadAreServedOnTheMainThread) {
   for (const Rescan& r : rescans) {
     host.handler.restarts.clear();
     params->rescan(h, r.flags);
-    host.loop.fireTimers();
+    host.idle();
     EXPECT_EQ(host.handler.restarts, std::vector<int32>{r.restart}) << r.flags;
   }
   // A host without the second handler interface is simply not told.
   host.handler.offersHandler2 = false;
   stateExt->markDirty(h);
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(host.handler.dirtyCalls, 1);
 }
 
@@ -325,14 +411,14 @@ TEST_F(ProbeTest, EditsThePlugInSendsReachTheHandlerAndTheirEchoesAreSkipped) {
   vst3host::AudioBlock audio = vst3host::AudioBlock::stereo(256);
   ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
   EXPECT_TRUE(host.handler.edits.empty());
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(host.handler.edits, gestureEdits);
   // A value without a gesture is an edit of its own.
   host.handler.edits.clear();
   state->sendValues = {value(1.0)};
   state->sendOrder = {1};
   ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);
-  host.loop.fireTimers();
+  host.idle();
   EXPECT_EQ(host.handler.edits, (std::vector<Edit>{{Edit::Begin, kGain, 0},
                                                    {Edit::Perform, kGain, 0.5},
                                                    {Edit::End, kGain, 0}}));
@@ -445,6 +531,33 @@ TEST_F(ProbeTest, TheHostsContextMenuRowsAndTheirActions) {
   EXPECT_TRUE(none.rows.empty());
   plugin.reset();
   EXPECT_EQ(vst3host::ContextMenu::alive(), 0);
+}
+
+// The CLAP entry is given the file the host loaded, in UTF-8, whatever
+// characters its folders have (on Windows the name comes in UTF-16 and
+// must not pass through the legacy code page, which cannot hold it).
+TEST(ProbeModulePath, TheEntryIsGivenTheModulesOwnPathInUtf8) {
+  namespace fs = std::filesystem;
+  const test_support::TempFolder folder("kit-vst3-path");
+  ASSERT_TRUE(folder.ok());
+  const std::string name = "Caf\xC3\xA9 \xE2\x99\xAA \xCE\xA9";  // "Café ♪ Ω"
+  const fs::path built = kit::pathFromUtf8(vst3host::Bundle::binaryPath(KIT_PROBE_BUNDLE));
+  const fs::path bundle = folder.path() / kit::pathFromUtf8(name) / "probe.vst3";
+  fs::create_directories(bundle);
+  const fs::path binary = kit::pathFromUtf8(vst3host::Bundle::binaryPath(*kit::utf8FromPath(bundle)));
+  ASSERT_NE(binary, bundle);
+  fs::create_directories(binary.parent_path());
+  fs::copy_file(built, binary);
+
+  std::string error;
+  auto copy = vst3host::Bundle::load(*kit::utf8FromPath(bundle), error);
+  ASSERT_NE(copy, nullptr) << error;
+  auto path = reinterpret_cast<probe_module::EntryPathFunction>(copy->symbol(probe_module::kEntryPathFunction));
+  ASSERT_NE(path, nullptr);
+  const std::string given = path();
+  EXPECT_NE(given.find(name), std::string::npos) << given;
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(kit::pathFromUtf8(given), binary, ec)) << given;
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 // audio, blocks longer than the setup, in place, at every kind of setting.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "tests/support/realtime_probe.h"
 #include "tests/vst3/vexa_suite.h"
@@ -15,6 +21,24 @@ namespace {
 using namespace vst3abi;
 
 struct RealtimeTest : VexaSuite<> {};
+
+// Runs body on a thread of its own and waits for it. On Windows the thread
+// is made by the system, as a host's audio threads are, not by the posix
+// thread layer that std::thread stands on there.
+void onNewThread(const std::function<void()>& body) {
+#if defined(_WIN32)
+  auto run = [](void* arg) -> DWORD {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, 0, run, const_cast<std::function<void()>*>(&body), 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#else
+  std::thread(body).join();
+#endif
+}
 
 TEST_F(RealtimeTest, ProcessAllocatesNothingAndTakesNoLock) {
   ASSERT_TRUE(probe::allocationsObservable());
@@ -79,6 +103,31 @@ TEST_F(RealtimeTest, ProcessAllocatesNothingAndTakesNoLock) {
     probe::RealtimeScope control;
     ASSERT_TRUE(plugin->saveState());
     EXPECT_GT(control.counts().allocations, 0u) << s.name;
+  }
+}
+
+// Hosts move processing between threads (a new audio device, a pool of
+// workers): the first call on a thread the plug-in has never seen is as
+// free of allocations and locks as any other.
+TEST_F(RealtimeTest, TheFirstCallOnAThreadNeverSeenAllocatesNothing) {
+  auto plugin = create();
+  ASSERT_NE(plugin, nullptr);
+  ASSERT_EQ(plugin->setup(48000, 256), kResultOk);
+  ASSERT_EQ(plugin->activate(), kResultOk);
+  ASSERT_EQ(plugin->startProcessing(), kResultOk);
+  vst3host::AudioBlock audio = vst3host::AudioBlock::stereo(256);
+  ASSERT_EQ(plugin->processor()->process(audio.data()), kResultOk);  // starts processing
+  for (int thread = 0; thread < 3; ++thread) {
+    tresult result = kInternalError;
+    probe::Counts counts;
+    onNewThread([&] {
+      probe::RealtimeScope scope;
+      result = plugin->processor()->process(audio.data());
+      counts = scope.counts();
+    });
+    EXPECT_EQ(result, kResultOk);
+    EXPECT_EQ(counts.allocations, 0u) << "thread " << thread;
+    EXPECT_EQ(counts.locks, 0u) << "thread " << thread;
   }
 }
 

@@ -1,6 +1,7 @@
 // Test suites of the built bundle (KIT_VST3_BUNDLE): loaded through its
 // entry points, as a VST 3 host loads it, before a suite's first test and
-// let go after its last. Every plug-in is made on a host of the test's own.
+// let go after its last (or entered the same way when the module is linked
+// into the test program). Every plug-in is made on a host of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +13,26 @@
 #include "tools/vst3host/bundle.h"
 #include "tools/vst3host/plugin.h"
 
+#if defined(KIT_VST3_LINKED_IN)
+// The module's entry points, linked into the test program itself.
+extern "C" {
+bool InitDll() noexcept;
+bool ExitDll() noexcept;
+vst3abi::IPluginFactory* VST3ABI_CALL GetPluginFactory() noexcept;
+}
+#endif
+
 namespace vst3_test {
+
+// The module as the suite's tests meet it: the built bundle, or the module
+// linked into the test program (KIT_VST3_LINKED_IN).
+inline std::unique_ptr<vst3host::Bundle> openVexa(std::string& error) {
+#if defined(KIT_VST3_LINKED_IN)
+  return vst3host::Bundle::linked({InitDll, ExitDll, GetPluginFactory}, error);
+#else
+  return vst3host::Bundle::load(KIT_VST3_BUNDLE, error);
+#endif
+}
 
 // The class id derived from "io.vmo.vexa"; hosts keep it in their projects.
 inline constexpr vst3abi::Id kVexaClass =
@@ -22,7 +42,7 @@ template <class Base = ::testing::Test>
 struct VexaSuite : Base {
   static void SetUpTestSuite() {
     std::string error;
-    bundle = vst3host::Bundle::load(KIT_VST3_BUNDLE, error).release();
+    bundle = openVexa(error).release();
     ASSERT_NE(bundle, nullptr) << error;
   }
   static void TearDownTestSuite() {
@@ -46,10 +66,24 @@ struct VexaSuite : Base {
     return static_cast<vst3abi::IComponent*>(obj);
   }
 
+  // Whether plug-ins keep timers with the host: on Linux on the host's run
+  // loop (or a reference to it), on Windows hidden windows of their own,
+  // counted from the suite's start.
+  bool keepsTimers() const {
+#if defined(_WIN32)
+    return vst3host::MessageLoop::messageWindows() > windowsAtStart;
+#else
+    return host.loop.timerCount() > 0 || host.loop.refs.count() > 0;
+#endif
+  }
+
   static inline vst3host::Bundle* bundle = nullptr;
   // The plug-in opens its preset folder; keep it away from the user's.
   test_support::NoPresetFolder noPresets;
   vst3host::Host host;
+#if defined(_WIN32)
+  int windowsAtStart = vst3host::MessageLoop::messageWindows();
+#endif
 };
 
 }  // namespace vst3_test

@@ -1,70 +1,104 @@
 #include "tools/vst3host/bundle.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 
+#include "tools/host/module_library.h"
 
 namespace vst3host {
 
 using namespace vst3abi;
 
+namespace {
+
+#if defined(_WIN32)
+constexpr char kBinaryFolder[] = "x86_64-win";
+constexpr char kBinarySuffix[] = ".vst3";
+#else
+constexpr char kBinaryFolder[] = "x86_64-linux";
+constexpr char kBinarySuffix[] = ".so";
+#endif
+
+}  // namespace
+
 std::string Bundle::binaryPath(const std::string& bundleOrFile) {
   namespace fs = std::filesystem;
-  const fs::path path(bundleOrFile);
+  const fs::path path = host::libraryPath(bundleOrFile);
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return bundleOrFile;
-  const std::string stem = path.filename() == "" ? path.parent_path().stem().string()
-                                                 : path.stem().string();
-  return (path / "Contents" / "x86_64-linux" / (stem + ".so")).string();
+  const fs::path stem = path.filename() == "" ? path.parent_path().stem() : path.stem();
+  fs::path binary = path / "Contents" / kBinaryFolder / stem;
+  binary += kBinarySuffix;
+  return host::libraryPathText(binary);
 }
 
 std::unique_ptr<Bundle> Bundle::load(const std::string& bundleOrFile, std::string& error) {
   std::unique_ptr<Bundle> b(new Bundle());
   b->binary_ = binaryPath(bundleOrFile);
+  const std::filesystem::path file = host::libraryPath(b->binary_);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(b->binary_, ec)) {
+  if (!std::filesystem::is_regular_file(file, ec)) {
     error = "no module file at " + b->binary_;
     return nullptr;
   }
-  b->handle_ = dlopen(b->binary_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  b->handle_ = host::openLibrary(file, why);
   if (!b->handle_) {
-    const char* why = dlerror();
-    error = "cannot load " + b->binary_ + ": " + (why ? why : "no reason given");
+    error = "cannot load " + b->binary_ + ": " + why;
     return nullptr;
   }
-  auto enter = reinterpret_cast<InitModuleFunction>(b->symbol(kInitModuleName));
-  auto exit = reinterpret_cast<ExitModuleFunction>(b->symbol(kExitModuleName));
-  auto get = reinterpret_cast<GetFactoryFunction>(b->symbol(kGetFactoryName));
-  if (!enter || !exit || !get) {
-    error = b->binary_ + " lacks ModuleEntry, ModuleExit or GetPluginFactory";
-    return nullptr;
-  }
-  if (!enter(b->handle_)) {
-    error = "ModuleEntry of " + b->binary_ + " returned false";
-    return nullptr;
-  }
-  b->exit_ = exit;
-  b->factory_ = get();
-  if (!b->factory_) {
-    error = "GetPluginFactory of " + b->binary_ + " returned null";
-    return nullptr;
-  }
-  b->factory2_ = queryAs<IPluginFactory2>(b->factory_);
-  if (b->factory2_) b->factory2_->release();  // the factory itself holds us
-  b->factory3_ = queryAs<IPluginFactory3>(b->factory_);
-  if (b->factory3_) b->factory3_->release();
+  const Entries entries{reinterpret_cast<InitModuleFunction>(b->symbol(kInitModuleName)),
+                        reinterpret_cast<ExitModuleFunction>(b->symbol(kExitModuleName)),
+                        reinterpret_cast<GetFactoryFunction>(b->symbol(kGetFactoryName))};
+  if (!b->start(entries, error)) return nullptr;
   return b;
+}
+
+std::unique_ptr<Bundle> Bundle::linked(const Entries& entries, std::string& error) {
+  std::unique_ptr<Bundle> b(new Bundle());
+  b->binary_ = "(linked into this program)";
+  if (!b->start(entries, error)) return nullptr;
+  return b;
+}
+
+bool Bundle::start(const Entries& entries, std::string& error) {
+  // A host of ours insists on all three, optional as Windows makes the
+  // first two: the module is meant to have them.
+  if (!entries.enter || !entries.exit || !entries.getFactory) {
+    error = binary_ + " lacks " + kInitModuleName + ", " + kExitModuleName + " or " + kGetFactoryName;
+    return false;
+  }
+#if defined(_WIN32)
+  const bool entered = entries.enter();
+#else
+  const bool entered = entries.enter(handle_);
+#endif
+  if (!entered) {
+    error = std::string(kInitModuleName) + " of " + binary_ + " returned false";
+    return false;
+  }
+  exit_ = entries.exit;
+  factory_ = entries.getFactory();
+  if (!factory_) {
+    error = std::string(kGetFactoryName) + " of " + binary_ + " returned null";
+    return false;
+  }
+  factory2_ = queryAs<IPluginFactory2>(factory_);
+  if (factory2_) factory2_->release();  // the factory itself holds us
+  factory3_ = queryAs<IPluginFactory3>(factory_);
+  if (factory3_) factory3_->release();
+  return true;
 }
 
 Bundle::~Bundle() {
   if (factory_) factory_->release();
   if (exit_) exit_();
-  if (handle_) dlclose(handle_);
+  if (handle_) host::closeLibrary(handle_);
 }
 
-void* Bundle::symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* Bundle::symbol(const char* name) const {
+  return handle_ ? host::librarySymbol(handle_, name) : nullptr;
+}
 
 std::vector<ClassInfo> Bundle::classes() const {
   std::vector<ClassInfo> out;

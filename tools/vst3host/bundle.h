@@ -1,8 +1,10 @@
-// A VST 3 module opened as a Linux host opens it: the bundle folder's
-// Contents/x86_64-linux/<name>.so (or that file itself), loaded with
-// immediate binding, ModuleEntry given the library's handle, the plug-in
-// factory taken from GetPluginFactory. The destructor gives the factory
-// back, calls ModuleExit and unloads the file.
+// A VST 3 module opened as a host of the platform opens it: the bundle
+// folder's binary (Contents/x86_64-linux/<name>.so on Linux,
+// Contents/x86_64-win/<name>.vst3 on Windows) or that file itself, loaded
+// with every symbol bound, entered (ModuleEntry given the library's handle,
+// or InitDll), the plug-in factory taken from GetPluginFactory. The
+// destructor gives the factory back, exits the module (ModuleExit, ExitDll)
+// and unloads the file. Paths are UTF-8.
 #pragma once
 
 #include <memory>
@@ -31,6 +33,13 @@ class Bundle {
   static std::string binaryPath(const std::string& bundleOrFile);
   // Null with a message when the module cannot be used.
   static std::unique_ptr<Bundle> load(const std::string& bundleOrFile, std::string& error);
+  // A module whose entry points are linked into this program itself.
+  struct Entries {
+    vst3abi::InitModuleFunction enter;
+    vst3abi::ExitModuleFunction exit;
+    vst3abi::GetFactoryFunction getFactory;
+  };
+  static std::unique_ptr<Bundle> linked(const Entries& entries, std::string& error);
   ~Bundle();
   Bundle(const Bundle&) = delete;
   Bundle& operator=(const Bundle&) = delete;
@@ -43,11 +52,12 @@ class Bundle {
   vst3abi::IPluginFactory3* factory3() const { return factory3_; }
   // Every class the factory lists, from its richest record.
   std::vector<ClassInfo> classes() const;
-  // A symbol of the module; null when it has none.
+  // A symbol of the module; null when it has none (or is linked in).
   void* symbol(const char* name) const;
 
  private:
   Bundle() = default;
+  bool start(const Entries& entries, std::string& error);
   std::string binary_;
   void* handle_ = nullptr;
   vst3abi::ExitModuleFunction exit_ = nullptr;

@@ -1,6 +1,8 @@
 #include "tools/vst3host/host_objects.h"
 
+#if !defined(_WIN32)
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +42,8 @@ std::atomic<int> gMenusAlive{0};
 }  // namespace
 
 // ---- run loop -----------------------------------------------------------------
+
+#if !defined(_WIN32)
 
 tresult RunLoop::queryInterface(const char* iid, void** obj) {
   if (start(iid, obj) != kResultOk) return kInvalidArgument;
@@ -148,6 +152,7 @@ void RunLoop::runFor(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
+#endif
 
 // ---- host application -------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The host's side of the VST 3 interface, for our own VST 3 host: the host
 // application, its Linux run loop, the component handler with context
-// menus, the editor's frame, byte streams and parameter changes. Each
+// menus, the editor's frame, byte streams and parameter changes. (A Windows
+// host has no run loop to offer: message_loop_win32.h.) Each
 // object records what the plug-in did with it, and counts the references
 // the plug-in holds, so a test can see that everything taken is given back.
 // The objects belong to the host (the plug-in's releases never delete
@@ -39,6 +40,7 @@ class RefCount {
 
 // ---- the run loop ------------------------------------------------------------
 
+#if !defined(_WIN32)
 class RunLoop final : public vst3abi::linux_ui::IRunLoop {
  public:
   using ITimerHandler = vst3abi::linux_ui::ITimerHandler;
@@ -80,12 +82,13 @@ class RunLoop final : public vst3abi::linux_ui::IRunLoop {
   std::vector<Timer> timers_;
   std::vector<Descriptor> handlers_;
 };
+#endif
 
 // ---- the host application ---------------------------------------------------------
 
 class HostApplication final : public vst3abi::IHostApplication {
  public:
-  explicit HostApplication(RunLoop* loop = nullptr) : loop_(loop) {}
+  explicit HostApplication(vst3abi::linux_ui::IRunLoop* loop = nullptr) : loop_(loop) {}
   tresult VST3ABI_CALL queryInterface(const char* iid, void** obj) override;
   uint32 VST3ABI_CALL addRef() override { return refs.add(); }
   uint32 VST3ABI_CALL release() override { return refs.drop(); }
@@ -96,7 +99,7 @@ class HostApplication final : public vst3abi::IHostApplication {
   RefCount refs;
 
  private:
-  RunLoop* loop_;  // offered through queryInterface when set
+  vst3abi::linux_ui::IRunLoop* loop_;  // offered through queryInterface when set
 };
 
 // ---- context menus -------------------------------------------------------------
@@ -197,7 +200,7 @@ class ComponentHandler final : public vst3abi::IComponentHandler,
 
 class PlugFrame final : public vst3abi::IPlugFrame {
  public:
-  explicit PlugFrame(RunLoop* loop) : loop_(loop) {}
+  explicit PlugFrame(vst3abi::linux_ui::IRunLoop* loop = nullptr) : loop_(loop) {}
   tresult VST3ABI_CALL queryInterface(const char* iid, void** obj) override;
   uint32 VST3ABI_CALL addRef() override { return refs.add(); }
   uint32 VST3ABI_CALL release() override { return refs.drop(); }
@@ -209,7 +212,7 @@ class PlugFrame final : public vst3abi::IPlugFrame {
   RefCount refs;
 
  private:
-  RunLoop* loop_;
+  vst3abi::linux_ui::IRunLoop* loop_;
 };
 
 // ---- streams --------------------------------------------------------------------

@@ -9,13 +9,12 @@ namespace vst3host {
 using namespace vst3abi;
 
 std::string idText(const Id& id) {
-  std::string out;
-  char hex[3];
-  for (char c : id.bytes) {
-    std::snprintf(hex, sizeof(hex), "%02X", static_cast<unsigned char>(c));
-    out += hex;
-  }
-  return out;
+  const IdWords w = idWords(id.bytes);
+  char text[33];
+  std::snprintf(text, sizeof(text), "%08X%08X%08X%08X", static_cast<unsigned>(w.words[0]),
+                static_cast<unsigned>(w.words[1]), static_cast<unsigned>(w.words[2]),
+                static_cast<unsigned>(w.words[3]));
+  return text;
 }
 
 namespace {

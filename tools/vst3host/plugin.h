@@ -11,18 +11,35 @@
 
 #include "tools/vst3host/bundle.h"
 #include "tools/vst3host/host_objects.h"
+#if defined(_WIN32)
+#include "tools/vst3host/message_loop_win32.h"
+#endif
 #include "vst3abi/controller.h"
 #include "vst3abi/processing.h"
 #include "vst3abi/view.h"
 
 namespace vst3host {
 
-// Everything of the host's that plug-ins see.
+// Everything of the host's that plug-ins see: on Linux a run loop offered
+// by the host's context and the editor's frame, on Windows the thread's
+// message loop, which serves the plug-in's own timers.
 struct Host {
+#if defined(_WIN32)
+  MessageLoop loop;
+  HostApplication app;
+  ComponentHandler handler;
+  PlugFrame frame;
+  // One turn of the host's main loop, in which every timer has its say:
+  // on Windows the thread's messages deliver them, on Linux the run loop
+  // fires each once.
+  void idle() { loop.idle(); }
+#else
   RunLoop loop;
   HostApplication app{&loop};
   ComponentHandler handler;
   PlugFrame frame{&loop};
+  void idle() { loop.fireTimers(); }
+#endif
 };
 
 class Plugin {
@@ -89,6 +106,8 @@ class Plugin {
   bool processing_ = false;
 };
 
+// An id as hosts write it in text: its four words in hexadecimal, the same
+// text on every platform.
 std::string idText(const vst3abi::Id& id);
 
 }  // namespace vst3host

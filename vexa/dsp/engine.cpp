@@ -52,6 +52,10 @@ void Engine::activate(double sampleRate, const ParamValues& params) {
 }
 
 void Engine::reset(const ParamValues& params) {
+  // The bands' memory is cleared below: what the lanes hold is no longer
+  // anybody's.
+  wideHolds_.live = false;
+  narrowHolds_.live = false;
   for (int b = 0; b < kBandCount; ++b) {
     Band& band = bands_[b];
     band.amount.target = amountTarget(params, b);
@@ -81,6 +85,7 @@ void Engine::readParameters(const ParamValues& p) {
     for (BandChannel& c : band.channels) {
       c.generator.character = character;
       c.generator.punch = punch;
+      c.generator.settleIfUnheard();
     }
     band.setTone(percent(p[bandParam(b, kBandTone)]));
   }

@@ -30,7 +30,8 @@ class Engine {
   static constexpr std::uint32_t kSubBlock = OutputStage::kMaxBlock;
 
   // A new engine: identity filters, designed half-band taps, zeroed rings.
-  // About a megabyte (the four rings): allocate it on the heap.
+  // About 1.4 MB (the four rings, the kernels' working memory): allocate it
+  // on the heap.
   Engine();
 
   // Latches HQ, prepares every rate-dependent coefficient and sizes the dry
@@ -75,10 +76,23 @@ class Engine {
   // The bands in `active` (in order, one to three) over [start, start + frames).
   void runActiveBands(const int* active, int count, const float* inL, const float* inR,
                       std::uint32_t start, std::uint32_t frames, BandResults& results);
+  // Which bands' signal memory a lane state and its scratch hold between
+  // runs: while they do, those bands' own memory is stale, so a run of the
+  // same bands takes only their settings and leaves nothing to give back.
+  struct LaneHolding {
+    bool live = false;
+    int used = 0;
+    std::array<int, kBandCount> bands{};
+  };
   template <int W>
-  void runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, const int* bands,
-               int used, const float* inL, const float* inR, std::uint32_t start,
+  void runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, LaneHolding& holding,
+               const int* bands, int used, const float* inL, const float* inR, std::uint32_t start,
                std::uint32_t frames, BandResults& results);
+  // Gives the lanes' memory back to the bands (before other lanes or the
+  // scalar code take it).
+  void releaseLanes();
+  template <int W>
+  void release(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, LaneHolding& holding);
   void runOutput(const float* inL, const float* inR, float* outL, float* outR,
                  std::uint32_t frames, const BandResults& results);
 
@@ -103,6 +117,7 @@ class Engine {
   lanes::LaneState<4> narrow_{};
   lanes::LaneScratch<8> wideScratch_{};
   lanes::LaneScratch<4> narrowScratch_{};
+  LaneHolding wideHolds_, narrowHolds_;
 };
 
 }  // namespace vexa::dsp

@@ -36,6 +36,7 @@ Kernel Engine::fastestKernel() {
 
 bool Engine::useKernel(Kernel kernel) {
   if (!kernelAvailable(kernel)) return false;
+  releaseLanes();
   kernel_ = kernel;
   scalarTanh_ = false;
   return true;
@@ -86,19 +87,38 @@ void Engine::runBandLanes(const float* inL, const float* inR, std::uint32_t fram
 void Engine::runActiveBands(const int* active, int count, const float* inL, const float* inR,
                             std::uint32_t start, std::uint32_t frames, BandResults& results) {
   if (kernel_ == Kernel::Avx2 && count == 3) {
-    runPack(wide_, wideScratch_, active, 3, inL, inR, start, frames, results);
+    runPack(wide_, wideScratch_, wideHolds_, active, 3, inL, inR, start, frames, results);
     return;
   }
   // Two bands to a four-lane pack.
   for (int first = 0; first < count; first += 2)
-    runPack(narrow_, narrowScratch_, active + first, std::min(2, count - first), inL, inR, start,
-            frames, results);
+    runPack(narrow_, narrowScratch_, narrowHolds_, active + first, std::min(2, count - first), inL,
+            inR, start, frames, results);
 }
 
 template <int W>
-void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch, const int* bands,
-                     int used, const float* inL, const float* inR, std::uint32_t start,
-                     std::uint32_t frames, BandResults& results) {
+void Engine::release(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
+                     LaneHolding& holding) {
+  if (!holding.live) return;
+  Band* slots[W / 2];
+  for (int s = 0; s < holding.used; ++s) slots[s] = &bands_[holding.bands[s]];
+  lanes::scatter<W>(state, scratch, slots, holding.used, hqActive_);
+  holding.live = false;
+  // What readParameters did to the bands' stale memory, now on the live one.
+  for (int s = 0; s < holding.used; ++s)
+    for (BandChannel& c : slots[s]->channels) c.generator.settleIfUnheard();
+}
+
+void Engine::releaseLanes() {
+  release(wide_, wideScratch_, wideHolds_);
+  release(narrow_, narrowScratch_, narrowHolds_);
+}
+
+template <int W>
+void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
+                     LaneHolding& holding, const int* bands, int used, const float* inL,
+                     const float* inR, std::uint32_t start, std::uint32_t frames,
+                     BandResults& results) {
   Band* slots[W / 2];
   const float* amounts[W / 2];
   bool steady = true;
@@ -108,7 +128,17 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
     amounts[s] = &amounts_[band][start];
     steady = steady && glidesSettled_[band];
   }
-  lanes::gather<W>(slots, used, hqActive_, state);
+  bool held = holding.live && holding.used == used;
+  for (int s = 0; s < used; ++s) held = held && holding.bands[s] == bands[s];
+  if (held) {
+    lanes::gatherSettings<W>(slots, used, state);
+  } else {
+    releaseLanes();
+    lanes::gather<W>(slots, used, hqActive_, state, scratch);
+    holding.live = true;
+    holding.used = used;
+    for (int s = 0; s < used; ++s) holding.bands[s] = bands[s];
+  }
   // Settled amounts are the same on every frame: one row serves them all.
   const std::uint32_t rows = steady ? 1 : frames;
   for (std::uint32_t i = 0; i < rows; ++i)
@@ -135,7 +165,6 @@ void Engine::runPack(lanes::LaneState<W>& state, lanes::LaneScratch<W>& scratch,
     lanes::runLanes4Sse2(state, scratch, run);
   }
 #endif
-  lanes::scatter<W>(state, slots, used, hqActive_);
   float* out[W];
   for (int lane = 0; lane < 2 * used; ++lane) out[lane] = &results[bands[lane / 2]][lane % 2][start];
   for (std::uint32_t i = 0; i < frames; ++i) {

@@ -38,6 +38,17 @@ struct HarmonicGenerator {
     dcOut = 0.0f;
   }
 
+  // A generator that has heard nothing since it was cleared is set as if it
+  // always had heard silence: its DC blocker then holds the curve's constant
+  // for silence at the current Character and Punch, and its first samples
+  // carry no step (silence in, silence out).
+  void settleIfUnheard() {
+    if (peak != 0.0f || dcOut != 0.0f) return;
+    HarmonicGenerator rest = *this;
+    rest.dcIn = 0.0f;
+    dcIn = rest.generate(0.0f);
+  }
+
   float generate(float x) {
     peak = std::max(peakDecay * peak, std::fabs(x));
     slow = slow + (peak - slow) * slowCoef;

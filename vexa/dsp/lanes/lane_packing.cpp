@@ -1,39 +1,79 @@
 #include "vexa/dsp/lanes/lane_packing.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace vexa::dsp::lanes {
 namespace {
 
-template <int W, std::size_t N, int Rows>
-void gatherUpsampler(const HalfbandStage<N>& stage, double (&rows)[Rows][W], int lane) {
-  // The line alternates sample and stuffed zero, the zero newest: the
-  // sample j places back is at age 2j + 1.
-  for (int j = 0; j < Rows; ++j) rows[Rows - 1 - j][lane] = stage.history(2 * j + 1);
+// Where sample t of a stage's history sits among the packed phase arrays
+// (t < 0, counted back from the next chunk's first sample): phase t mod
+// phases, row t / phases rounded down, behind `rows` history rows; the
+// scratch's layout (see LaneScratch).
+template <class T>  // double, or const double to read
+struct HistoryLayout {
+  T* const* phase;
+  int phases, rows, lanes;
+  T& at(int t, int lane) const {
+    const int p = ((t % phases) + phases) % phases;
+    return phase[p][(rows + (t - p) / phases) * lanes + lane];
+  }
+};
+
+// An up-sampler's line alternates sample and stuffed zero, the zero newest:
+// the sample j places back is at age 2j + 1. Only the samples are kept.
+template <std::size_t N>
+void gatherUpsampler(const HalfbandStage<N>& stage, const HistoryLayout<double>& to, int samples,
+                     int lane) {
+  for (int j = 0; j < samples; ++j) to.at(-1 - j, lane) = stage.history(2 * j + 1);
 }
 
-template <int W, std::size_t N, int Rows>
-void scatterUpsampler(const double (&rows)[Rows][W], int lane, HalfbandStage<N>& stage) {
+template <std::size_t N>
+void scatterUpsampler(const HistoryLayout<const double>& from, int samples, int lane,
+                      HalfbandStage<N>& stage) {
   float newestFirst[N + 1];
-  for (int j = 0; j < Rows; ++j) {
+  for (int j = 0; j < samples; ++j) {
     newestFirst[2 * j] = 0.0f;
-    newestFirst[2 * j + 1] = static_cast<float>(rows[Rows - 1 - j][lane]);
+    newestFirst[2 * j + 1] = static_cast<float>(from.at(-1 - j, lane));
   }
   stage.setHistory(newestFirst);
 }
 
-template <int W, std::size_t N, int Rows>
-void gatherDownsampler(const HalfbandStage<N>& stage, double (&rows)[Rows][W], int lane) {
-  for (int age = 0; age < Rows; ++age) rows[Rows - 1 - age][lane] = stage.history(age);
+template <std::size_t N>
+void gatherDownsampler(const HalfbandStage<N>& stage, const HistoryLayout<double>& to, int samples,
+                       int lane) {
+  for (int age = 0; age < samples; ++age) to.at(-1 - age, lane) = stage.history(age);
 }
 
-template <int W, std::size_t N, int Rows>
-void scatterDownsampler(const double (&rows)[Rows][W], int lane, HalfbandStage<N>& stage) {
+template <std::size_t N>
+void scatterDownsampler(const HistoryLayout<const double>& from, int samples, int lane,
+                        HalfbandStage<N>& stage) {
   float newestFirst[N + 1];
-  for (int age = 0; age < Rows; ++age)
-    newestFirst[age] = static_cast<float>(rows[Rows - 1 - age][lane]);
+  for (int age = 0; age < samples; ++age)
+    newestFirst[age] = static_cast<float>(from.at(-1 - age, lane));
   stage.setHistory(newestFirst);
 }
+
+// The four stages' history rows in a scratch (const to read them), for
+// `lanes` lanes.
+template <class Scratch>
+struct Histories {
+  using T = std::conditional_t<std::is_const_v<Scratch>, const double, double>;
+  T* x[1];
+  T* u[2];
+  T* g[4];
+  T* mid[2];
+  HistoryLayout<T> up1, up2, down1, down2;
+  Histories(Scratch& m, int lanes)
+      : x{m.x},
+        u{m.ue, m.uo},
+        g{m.g[0], m.g[1], m.g[2], m.g[3]},
+        mid{m.mid[0], m.mid[1]},
+        up1{x, 1, Scratch::kXRows, lanes},
+        up2{u, 2, Scratch::kURows, lanes},
+        down1{g, 4, Scratch::kGRows, lanes},
+        down2{mid, 2, Scratch::kMidRows, lanes} {}
+};
 
 const Biquad& section(const BandChannel& c, int i) {
   return i < 4 ? c.input.sections[i] : c.harmonics.sections[i - 4];
@@ -90,12 +130,17 @@ void copyTaps(const BandChannel& channel, HalfbandTaps& taps) {
   taps.down2Short = shortSum(taps.down2, 65);
 }
 
+namespace {
+
+// The settings of every lane, and with `memory` the signal memory as well.
 template <int W>
-void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s) {
+void gatherLanes(Band* const* bands, int used, LaneState<W>& s, LaneScratch<W>* memory,
+                 bool oversampled) {
   for (int lane = 0; lane < W; ++lane) {
     const int slot = lane / 2 < used ? lane / 2 : 0;
     const Band& band = *bands[slot];
     const BandChannel& c = band.channels[lane % 2];
+    const HarmonicGenerator& g = c.generator;
     for (int i = 0; i < kSections; ++i) {
       const Biquad& q = section(c, i);
       s.b0[i][lane] = q.b0;
@@ -103,34 +148,64 @@ void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s) {
       s.b2[i][lane] = q.b2;
       s.a1[i][lane] = q.a1;
       s.a2[i][lane] = q.a2;
-      s.z1[i][lane] = q.z1;
-      s.z2[i][lane] = q.z2;
+      if (memory != nullptr) {
+        s.z1[i][lane] = q.z1;
+        s.z2[i][lane] = q.z2;
+      }
     }
-    const HarmonicGenerator& g = c.generator;
     s.dcCoef[lane] = g.dcCoef;
-    s.dcIn[lane] = g.dcIn;
-    s.dcOut[lane] = g.dcOut;
     s.character[lane] = g.character;
     s.punch[lane] = g.punch;
-    s.peak[lane] = g.peak;
-    s.slow[lane] = g.slow;
     s.peakDecay[lane] = g.peakDecay;
     s.slowCoef[lane] = g.slowCoef;
     s.toneCoef[lane] = band.tone.coef;
     s.toneHigh[lane] = band.tone.highGain;
     s.toneLow[lane] = band.tone.lowGain;
+    if (memory == nullptr) {
+      // The memory is the lanes' own: a generator that has heard nothing
+      // since it was cleared settles there, as the band's own would.
+      if (lane < 2 * used && s.peak[lane] == 0.0f && s.dcOut[lane] == 0.0f) {
+        HarmonicGenerator held = g;
+        held.dcIn = s.dcIn[lane];
+        held.dcOut = s.dcOut[lane];
+        held.peak = s.peak[lane];
+        held.slow = s.slow[lane];
+        held.settleIfUnheard();
+        s.dcIn[lane] = held.dcIn;
+      }
+      continue;
+    }
+    s.dcIn[lane] = g.dcIn;
+    s.dcOut[lane] = g.dcOut;
+    s.peak[lane] = g.peak;
+    s.slow[lane] = g.slow;
     s.toneState[lane] = c.toneState;
-    if (oversampled) {
-      gatherUpsampler(c.up1, s.up1, lane);
-      gatherUpsampler(c.up2, s.up2, lane);
-      gatherDownsampler(c.down1, s.down1, lane);
-      gatherDownsampler(c.down2, s.down2, lane);
+    if (oversampled && lane < 2 * used) {
+      const Histories<LaneScratch<W>> h(*memory, 2 * used);
+      gatherUpsampler(c.up1, h.up1, kUp1History, lane);
+      gatherUpsampler(c.up2, h.up2, kUp2History, lane);
+      gatherDownsampler(c.down1, h.down1, kDown1History, lane);
+      gatherDownsampler(c.down2, h.down2, kDown2History, lane);
     }
   }
 }
 
+}  // namespace
+
 template <int W>
-void scatter(const LaneState<W>& s, Band* const* bands, int used, bool oversampled) {
+void gatherSettings(Band* const* bands, int used, LaneState<W>& s) {
+  gatherLanes<W>(bands, used, s, nullptr, false);
+}
+
+template <int W>
+void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s, LaneScratch<W>& m) {
+  gatherLanes<W>(bands, used, s, &m, oversampled);
+}
+
+template <int W>
+void scatter(const LaneState<W>& s, const LaneScratch<W>& m, Band* const* bands, int used,
+             bool oversampled) {
+  const Histories<const LaneScratch<W>> h(m, 2 * used);
   for (int lane = 0; lane < 2 * used; ++lane) {
     BandChannel& c = bands[lane / 2]->channels[lane % 2];
     for (int i = 0; i < kSections; ++i) {
@@ -145,17 +220,19 @@ void scatter(const LaneState<W>& s, Band* const* bands, int used, bool oversampl
     g.slow = s.slow[lane];
     c.toneState = s.toneState[lane];
     if (oversampled) {
-      scatterUpsampler(s.up1, lane, c.up1);
-      scatterUpsampler(s.up2, lane, c.up2);
-      scatterDownsampler(s.down1, lane, c.down1);
-      scatterDownsampler(s.down2, lane, c.down2);
+      scatterUpsampler(h.up1, kUp1History, lane, c.up1);
+      scatterUpsampler(h.up2, kUp2History, lane, c.up2);
+      scatterDownsampler(h.down1, kDown1History, lane, c.down1);
+      scatterDownsampler(h.down2, kDown2History, lane, c.down2);
     }
   }
 }
 
-template void gather<4>(Band* const*, int, bool, LaneState<4>&);
-template void gather<8>(Band* const*, int, bool, LaneState<8>&);
-template void scatter<4>(const LaneState<4>&, Band* const*, int, bool);
-template void scatter<8>(const LaneState<8>&, Band* const*, int, bool);
+template void gather<4>(Band* const*, int, bool, LaneState<4>&, LaneScratch<4>&);
+template void gather<8>(Band* const*, int, bool, LaneState<8>&, LaneScratch<8>&);
+template void scatter<4>(const LaneState<4>&, const LaneScratch<4>&, Band* const*, int, bool);
+template void scatter<8>(const LaneState<8>&, const LaneScratch<8>&, Band* const*, int, bool);
+template void gatherSettings<4>(Band* const*, int, LaneState<4>&);
+template void gatherSettings<8>(Band* const*, int, LaneState<8>&);
 
 }  // namespace vexa::dsp::lanes

@@ -11,11 +11,19 @@ namespace vexa::dsp::lanes {
 // Taps of the first band channel's stages (all stages of one size share them).
 void copyTaps(const BandChannel& channel, HalfbandTaps& taps);
 
-// `used` slots, 1 .. W / 2. The oversampling memory moves only with
-// `oversampled`: without HQ it is neither read nor touched.
+// `used` slots, 1 .. W / 2. gather takes the bands' settings and signal
+// memory, scatter gives the memory back; the oversampling memory moves only
+// with `oversampled` (without HQ it is neither read nor touched), straight
+// between the bands' stages and the history rows of the scratch's packed
+// arrays, which the kernel reads and leaves current.
 template <int W>
-void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s);
+void gather(Band* const* bands, int used, bool oversampled, LaneState<W>& s, LaneScratch<W>& m);
 template <int W>
-void scatter(const LaneState<W>& s, Band* const* bands, int used, bool oversampled);
+void scatter(const LaneState<W>& s, const LaneScratch<W>& m, Band* const* bands, int used,
+             bool oversampled);
+// Only the settings (coefficients and the call's parameters), for lanes
+// that already hold these bands' memory.
+template <int W>
+void gatherSettings(Band* const* bands, int used, LaneState<W>& s);
 
 }  // namespace vexa::dsp::lanes

@@ -9,9 +9,10 @@
 namespace vexa::dsp::lanes {
 
 // Histories of the half-band stages, as doubles (exact copies of the float
-// samples): as many samples as each stage's line holds, so the memory moves
-// in and out without loss. The up-samplers' lines alternate sample and
-// zero; only the samples are kept.
+// samples) in the history rows of the kernels' packed arrays (LaneScratch):
+// as many samples as each stage's line holds, so the memory moves in and
+// out without loss. The up-samplers' lines alternate sample and zero; only
+// the samples are kept.
 inline constexpr int kUp1History = 33;    // 65 taps: 66 slots, 33 samples
 inline constexpr int kUp2History = 9;     // 17 taps: 18 slots, 9 samples
 inline constexpr int kDown1History = 18;  // 17 taps: 18 slots
@@ -26,11 +27,6 @@ struct alignas(64) LaneState {
   float dcCoef[W], dcIn[W], dcOut[W], character[W], punch[W], peak[W], slow[W], peakDecay[W],
       slowCoef[W];
   float toneCoef[W], toneHigh[W], toneLow[W], toneState[W];
-  // Newest sample last.
-  double up1[kUp1History][W];
-  double up2[kUp2History][W];
-  double down1[kDown1History][W];
-  double down2[kDown2History][W];
 };
 
 // A short form of one J-tap sum that gives the same float nearly always,
@@ -85,17 +81,19 @@ inline constexpr std::uint32_t kRunFrames = 256;
 // phases (u as u[2r], u[2r + 1]; the generator's in and out as the four
 // phases of each frame; the signal at twice the rate after it likewise),
 // so that every tap of every filter reads one straight run. Each array has
-// room behind for a whole group of outputs or a vector's last read.
+// room behind for a whole group of outputs or a vector's last read. The
+// history rows hold the oversampling memory of the bands in the lanes from
+// one call to the next (gather and scatter move it in and out).
 template <int W>
 struct alignas(64) LaneScratch {
-  static constexpr int kChunk = 32;
+  static constexpr int kChunk = 128;
   static constexpr int kPad = 64;
   static constexpr int kXRows = kUp1History;  // x: up-sampler 1's input
   static constexpr int kURows = 5;            // u: 9 samples as 5 + 4
   static constexpr int kGRows = 5;            // generator out: 18 samples over 4 phases
   static constexpr int kMidRows = 33;         // twice the rate: 66 samples over 2 phases
-  alignas(64) float a[kChunk * W + kPad];
-  alignas(64) double x[(kXRows + kChunk) * W + kPad];
+  alignas(64) float a[2][kChunk * W + kPad];  // this chunk's and the next's
+  alignas(64) double x[(kXRows + 2 * kChunk) * W + kPad];  // the next chunk's behind
   alignas(64) double ue[(kURows + kChunk) * W + kPad];
   alignas(64) double uo[(kURows + kChunk) * W + kPad];
   alignas(64) float w[4][kChunk * W + kPad];

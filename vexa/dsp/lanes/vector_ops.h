@@ -47,6 +47,7 @@ struct Ops4 {
   static F eq(F a, F b) { return _mm_cmpeq_ps(a, b); }
   static F notLessEqual(F a, F b) { return _mm_cmpnle_ps(a, b); }  // also where unordered
   static F either(F a, F b) { return _mm_or_ps(a, b); }
+  static F and_(F a, F b) { return _mm_and_ps(a, b); }
   static F select(F mask, F t, F f) { return _mm_or_ps(_mm_and_ps(mask, t), _mm_andnot_ps(mask, f)); }
   static F signBit() { return _mm_set1_ps(-0.0f); }
   static F abs(F a) { return _mm_andnot_ps(signBit(), a); }
@@ -110,6 +111,7 @@ struct Ops8 {
   static F eq(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_EQ_OQ); }
   static F notLessEqual(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_NLE_UQ); }
   static F either(F a, F b) { return _mm256_or_ps(a, b); }
+  static F and_(F a, F b) { return _mm256_and_ps(a, b); }
   static F select(F mask, F t, F f) { return _mm256_blendv_ps(f, t, mask); }
   static F signBit() { return _mm256_set1_ps(-0.0f); }
   static F abs(F a) { return _mm256_andnot_ps(signBit(), a); }
@@ -163,65 +165,5 @@ using Widest = Ops8;
 #else
 using Widest = Ops4;
 #endif
-
-// Two rows at once (rows are W floats, one after the other): twice the
-// lanes, each operation issued as two independent instructions. Long chains
-// of arithmetic that depend on nothing earlier then overlap in the
-// processor instead of waiting on each other.
-template <class O>
-struct Twice {
-  static constexpr int W = 2 * O::W;
-  struct F {
-    typename O::F lo, hi;
-  };
-  struct I {
-    typename O::I lo, hi;
-  };
-
-  static F both(typename O::F v) { return {v, v}; }
-  static F load(const float* p) { return {O::load(p), O::load(p + O::W)}; }
-  static void store(float* p, F v) {
-    O::store(p, v.lo);
-    O::store(p + O::W, v.hi);
-  }
-  static F loadu(const float* p) { return {O::loadu(p), O::loadu(p + O::W)}; }
-  static void storeu(float* p, F v) {
-    O::storeu(p, v.lo);
-    O::storeu(p + O::W, v.hi);
-  }
-  static F set1(float x) { return both(O::set1(x)); }
-  static F zero() { return both(O::zero()); }
-#define VEXA_TWICE_F2(name) \
-  static F name(F a, F b) { return {O::name(a.lo, b.lo), O::name(a.hi, b.hi)}; }
-#define VEXA_TWICE_I2(name, R) \
-  static R name(I a, I b) { return {O::name(a.lo, b.lo), O::name(a.hi, b.hi)}; }
-  VEXA_TWICE_F2(add)
-  VEXA_TWICE_F2(sub)
-  VEXA_TWICE_F2(mul)
-  VEXA_TWICE_F2(div)
-  VEXA_TWICE_F2(maxOf)
-  VEXA_TWICE_F2(lt)
-  VEXA_TWICE_F2(gt)
-  VEXA_TWICE_F2(eq)
-  VEXA_TWICE_F2(notLessEqual)
-  VEXA_TWICE_F2(either)
-  VEXA_TWICE_I2(addi, I)
-  VEXA_TWICE_I2(subi, I)
-  VEXA_TWICE_I2(gti, F)
-  VEXA_TWICE_I2(eqi, F)
-#undef VEXA_TWICE_F2
-#undef VEXA_TWICE_I2
-  static F select(F m, F t, F f) { return {O::select(m.lo, t.lo, f.lo), O::select(m.hi, t.hi, f.hi)}; }
-  static F abs(F a) { return {O::abs(a.lo), O::abs(a.hi)}; }
-  static F neg(F a) { return {O::neg(a.lo), O::neg(a.hi)}; }
-  static bool any(F m) { return O::any(m.lo) || O::any(m.hi); }
-  static I bits(F a) { return {O::bits(a.lo), O::bits(a.hi)}; }
-  static F fromBits(I a) { return {O::fromBits(a.lo), O::fromBits(a.hi)}; }
-  static I seti(std::int32_t x) { return {O::seti(x), O::seti(x)}; }
-  static I shl23(I a) { return {O::shl23(a.lo), O::shl23(a.hi)}; }
-  static I selecti(F m, I t, I f) { return {O::selecti(m.lo, t.lo, f.lo), O::selecti(m.hi, t.hi, f.hi)}; }
-  static I truncate(F a) { return {O::truncate(a.lo), O::truncate(a.hi)}; }
-  static F toFloat(I a) { return {O::toFloat(a.lo), O::toFloat(a.hi)}; }
-};
 
 }  // namespace vexa::dsp::lanes::VEXA_LANES_ISA

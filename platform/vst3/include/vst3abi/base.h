@@ -5,9 +5,9 @@
 // ABI. Every struct whose layout the interface fixes has its size checked at
 // the end of its header.
 //
-// Two things differ between platforms and each lives in exactly one place in
-// this header: the byte order of the 16-byte ids (makeId) and the values of
-// the result codes.
+// Three things differ between platforms and each lives in exactly one place
+// in this header: the byte order of the 16-byte ids (makeId), the values of
+// the result codes and the name of the calling convention.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +32,15 @@ using IdString = const char*;
 // UTF-16 texts of fixed capacity, zero-terminated.
 using String128 = char16[128];
 
-// The calling convention of every interface function. It only differs on
-// 32-bit Windows, which the module is never built for.
+// The calling convention of every interface function: stdcall on Windows,
+// the C one elsewhere. 64-bit Windows has a single convention, which its
+// compilers use whatever a function names, so there the name only keeps
+// the declarations as the interface writes them.
+#if defined(_WIN32)
+#define VST3ABI_CALL __stdcall
+#else
 #define VST3ABI_CALL
+#endif
 
 // ---- result codes ----------------------------------------------------------
 
@@ -85,6 +91,22 @@ constexpr Id makeId(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
              byte(w2, 24), byte(w2, 16), byte(w2, 8), byte(w2, 0),  //
              byte(w3, 24), byte(w3, 16), byte(w3, 8), byte(w3, 0),  //
              byte(w4, 24), byte(w4, 16), byte(w4, 8), byte(w4, 0)}};
+#endif
+}
+
+// The four words of an id's 16 bytes (what makeId was given), as the id is
+// written in text.
+struct IdWords {
+  uint32 words[4];
+};
+constexpr IdWords idWords(const char* bytes) {
+  auto at = [bytes](int i) { return static_cast<uint32>(static_cast<uint8>(bytes[i])); };
+  auto bigEndian = [&](int i) { return at(i) << 24 | at(i + 1) << 16 | at(i + 2) << 8 | at(i + 3); };
+#if defined(_WIN32)
+  return IdWords{{at(3) << 24 | at(2) << 16 | at(1) << 8 | at(0),
+                  at(5) << 24 | at(4) << 16 | at(7) << 8 | at(6), bigEndian(8), bigEndian(12)}};
+#else
+  return IdWords{{bigEndian(0), bigEndian(4), bigEndian(8), bigEndian(12)}};
 #endif
 }
 

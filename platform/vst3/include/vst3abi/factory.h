@@ -103,7 +103,16 @@ class IPluginFactory3 : public IPluginFactory2 {
 
 // ---- the module's exported functions -----------------------------------------
 
+// Marks the module's entry points: exported from the DLL on Windows,
+// visible on ELF systems (where everything else is hidden).
 #if defined(_WIN32)
+#define VST3ABI_EXPORT __declspec(dllexport)
+#else
+#define VST3ABI_EXPORT __attribute__((visibility("default")))
+#endif
+
+#if defined(_WIN32)
+// Both optional for a host: Windows loads and unloads a DLL without them.
 using InitModuleFunction = bool (*)();
 using ExitModuleFunction = bool (*)();
 inline constexpr char kInitModuleName[] = "InitDll";
@@ -115,7 +124,7 @@ using ExitModuleFunction = bool (*)();
 inline constexpr char kInitModuleName[] = "ModuleEntry";
 inline constexpr char kExitModuleName[] = "ModuleExit";
 #endif
-using GetFactoryFunction = IPluginFactory* (*)();
+using GetFactoryFunction = IPluginFactory*(VST3ABI_CALL*)();
 inline constexpr char kGetFactoryName[] = "GetPluginFactory";
 
 // ---- layout checks -----------------------------------------------------------
