@@ -6,7 +6,7 @@
 
 namespace kit::ui {
 
-OffscreenSlot::OffscreenSlot() = default;
+OffscreenSlot::OffscreenSlot(bool topRowFirst) : topRowFirst_(topRowFirst) {}
 OffscreenSlot::~OffscreenSlot() = default;
 
 void OffscreenSlot::rememberDefault() {
@@ -17,7 +17,7 @@ bool OffscreenSlot::ensure(vg::Context& ctx, int width, int height) {
   rememberDefault();
   if (framebuffer_ && width_ == width && height_ == height) return true;
   release();
-  framebuffer_ = vg::Framebuffer::create(ctx, width, height, vg::kImageFlipY);
+  framebuffer_ = vg::Framebuffer::create(ctx, width, height, topRowFirst_ ? vg::kImageTopRowFirst : vg::kImageFlipY);
   if (!framebuffer_) return false;
   width_ = width;
   height_ = height;

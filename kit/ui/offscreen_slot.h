@@ -14,7 +14,11 @@ namespace kit::ui {
 
 class OffscreenSlot {
  public:
-  OffscreenSlot();
+  // topRowFirst: the image is only ever copied into the framebuffer bound at
+  // first use (the window), never drawn with an image pattern; it is then
+  // drawn top row first, as the window's pixels lie, which makes that copy
+  // a plain one on a software renderer.
+  explicit OffscreenSlot(bool topRowFirst = false);
   // The framebuffer must be gone by now (release(), with the GL context
   // current): the View's owner releases every slot when the context goes.
   ~OffscreenSlot();
@@ -52,6 +56,7 @@ class OffscreenSlot {
   int width_ = 0;
   int height_ = 0;
   bool untouched_ = false;
+  bool topRowFirst_ = false;
   std::optional<unsigned> defaultFramebuffer_;
 };
 

@@ -53,7 +53,7 @@ class StillLayer {
   std::uint32_t redraws() const { return redraws_; }
 
  private:
-  OffscreenSlot image_;
+  OffscreenSlot image_{true};
   bool valid_ = false;
   bool drawnAnew_ = false;
   std::uint32_t redraws_ = 0;

@@ -353,7 +353,8 @@ void Context::fill() {
   detail::Mesh mesh = c.list.mesh();
   const std::size_t firstVertex = c.list.vertices().size();
   const detail::FillGeometry g =
-      detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh, c.directMonotoneFills);
+      detail::buildFill(c.path, c.antialias() ? 1.0f : 0.0f, rec, mesh, c.directMonotoneFills,
+                        c.coverInPieces && paint.kind == Paint::Kind::Solid);
   if (g.empty()) return;
   detail::DrawCall call;
   call.shading = c.shadingOf(paint);

@@ -57,11 +57,13 @@ struct ContextImpl {
   std::vector<detail::TextRow> rows;
 
   // The cheaper ways of drawing the same pixels: strokes drawing their
-  // apart pieces without the stencil, and fills over a base line drawn
-  // without the winding count. Tests turn them off to compare with the
+  // apart pieces without the stencil, fills over a base line drawn
+  // without the winding count, and other fills of one colour covered (and
+  // their stencil cleared) in boxes around runs of edges. Tests turn them off to compare with the
   // plain stencil paths.
   bool apartStrokePieces = true;
   bool directMonotoneFills = true;
+  bool coverInPieces = true;
 
   FrameStats stats;
   int frameDrawCalls = 0;

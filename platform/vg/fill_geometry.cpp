@@ -54,6 +54,7 @@ void pushTrapezoids(const Vec2* pts, std::uint32_t first, std::uint32_t n, float
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint32_t j = (i + 1) % n;
     if (std::fabs(pts[j].x - pts[i].x) < 1e-4f) continue;  // vertical edges cross no column
+    if (pts[i].y == base && pts[j].y == base) continue;    // an edge on the line counts nothing
     out.triangle(first + i, first + j, bottom + j);
     out.triangle(first + i, bottom + j, bottom + i);
   }
@@ -176,7 +177,8 @@ bool isConvex(const Vec2* p, int n) {
   return sign != 0 && std::fabs(std::fabs(turning) - 2 * std::numbers::pi) < 0.1;
 }
 
-FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out, bool monotone) {
+FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out, bool monotone,
+                       bool coverInPieces) {
   FillGeometry g;
   const std::vector<Vec2>& pts = path.points();
   const std::vector<Contour>& contours = path.contours();
@@ -281,13 +283,39 @@ FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mes
 
   if (!g.convex && !g.monotone) {
     g.coverFirst = out.indexCount();
-    const std::uint32_t a = out.add(solidVertex(lo.x, lo.y, record));
-    const std::uint32_t b = out.add(solidVertex(hi.x, lo.y, record));
-    const std::uint32_t c = out.add(solidVertex(hi.x, hi.y, record));
-    const std::uint32_t d = out.add(solidVertex(lo.x, hi.y, record));
-    out.triangle(a, b, c);
-    out.triangle(a, c, d);
-    g.coverCount = 6;
+    const auto box = [&](Vec2 l, Vec2 h) {
+      const std::uint32_t a = out.add(solidVertex(l.x, l.y, record));
+      const std::uint32_t b = out.add(solidVertex(h.x, l.y, record));
+      const std::uint32_t c = out.add(solidVertex(h.x, h.y, record));
+      const std::uint32_t d = out.add(solidVertex(l.x, h.y, record));
+      out.triangle(a, b, c);
+      out.triangle(a, c, d);
+    };
+    if (coverInPieces) {
+      // Each run's strips reach from its edges down to the base, and its
+      // fringe out to the outer points; a pixel more on every side keeps
+      // every pixel they can draw inside, whatever the rasteriser's rules
+      // for pixels on an edge.
+      constexpr std::size_t kRun = 16;
+      for (std::size_t k = 0; k < firsts.size(); ++k) {
+        const std::size_t first = static_cast<std::size_t>(firsts[k]);
+        const std::size_t n = static_cast<std::size_t>(counts[k]);
+        for (std::size_t r = 0; r < n; r += kRun) {
+          Vec2 l{1e30f, 1e30f}, h{-1e30f, base};
+          for (std::size_t e = r; e < std::min(n, r + kRun) + 1; ++e) {
+            const std::size_t i = first + e % n;
+            for (const Vec2 q : {inset[i], flat[i] + offsAll[i] * half}) {
+              l = {std::min(l.x, q.x), std::min(l.y, q.y)};
+              h = {std::max(h.x, q.x), std::max(h.y, q.y)};
+            }
+          }
+          box({l.x - 1, l.y - 1}, {h.x + 1, h.y + 1});
+        }
+      }
+    } else {
+      box(lo, hi);
+    }
+    g.coverCount = out.indexCount() - g.coverFirst;
   }
   return g;
 }

@@ -42,7 +42,13 @@ struct FillGeometry {
 // Appends to out; the ranges are ranges of out.indices.
 // monotone: whether a contour over a base line may be drawn without the
 // winding count.
-FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out, bool monotone = true);
+// coverInPieces: a stencil fill's cover is a box around each run of a few
+// edges (their strips and fringe) instead of one box around everything,
+// which a curve low over a wide base covers with far fewer pixels. Only
+// for paints of one colour: a paint that varies across pixels takes its
+// colours from the one quad's interpolation.
+FillGeometry buildFill(const Path& path, float fringe, std::uint32_t record, Mesh& out, bool monotone = true,
+                       bool coverInPieces = false);
 
 // Exposed for tests: a contour's signed area (shoelace, pixel units) and
 // whether it is a simple convex polygon.

@@ -11,6 +11,11 @@ std::unique_ptr<Framebuffer> Framebuffer::create(Context& ctx, int width, int he
   GLint maxSize = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   if (width > maxSize || height > maxSize) return nullptr;
+  // Top row first where the driver can draw so; rows from the bottom, as
+  // any framebuffer's, where it cannot.
+  const bool topRowFirst = (imageFlags & kImageTopRowFirst) != 0 && c.renderer->canDrawTopRowFirst();
+  if ((imageFlags & kImageTopRowFirst) != 0) imageFlags = topRowFirst ? imageFlags & ~kImageFlipY : imageFlags | kImageFlipY;
+  imageFlags &= ~kImageTopRowFirst;
   // What we draw is premultiplied already.
   const int image = ctx.createImageRgba(width, height, imageFlags | kImagePremultiplied, nullptr);
   if (image == 0) return nullptr;
@@ -49,17 +54,20 @@ std::unique_ptr<Framebuffer> Framebuffer::create(Context& ctx, int width, int he
     ctx.deleteImage(image);
     return nullptr;
   }
-  return std::unique_ptr<Framebuffer>(new Framebuffer(ctx, fbo, stencil, image, width, height));
+  if (topRowFirst) c.renderer->drawTopRowFirst(fbo, true);
+  return std::unique_ptr<Framebuffer>(new Framebuffer(ctx, fbo, stencil, image, width, height, topRowFirst));
 }
 
-Framebuffer::Framebuffer(Context& ctx, unsigned fbo, unsigned stencil, int image, int w, int h)
-    : ctx_(ctx), fbo_(fbo), stencil_(stencil), image_(image), width_(w), height_(h) {}
+Framebuffer::Framebuffer(Context& ctx, unsigned fbo, unsigned stencil, int image, int w, int h,
+                         bool topRowFirst)
+    : ctx_(ctx), fbo_(fbo), stencil_(stencil), image_(image), width_(w), height_(h), topRowFirst_(topRowFirst) {}
 
 Framebuffer::~Framebuffer() {
   GLint bound = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
   if (static_cast<unsigned>(bound) == fbo_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const GLuint fbo = fbo_, stencil = stencil_;
+  if (topRowFirst_ && ctx_.impl().renderer) ctx_.impl().renderer->drawTopRowFirst(fbo_, false);
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &stencil);
   ctx_.deleteImage(image_);
@@ -79,9 +87,18 @@ void Framebuffer::copyTo(unsigned name, int x, int y, int width, int height) con
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
   glDisable(GL_SCISSOR_TEST);
   if (right > left && bottom > top) {
-    // GL counts rows from the bottom.
-    const int y0 = height_ - bottom, y1 = height_ - top;
-    glBlitFramebuffer(left, y0, right, y1, left, y0, right, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // GL counts rows from the bottom, unless the picture is drawn top row
+    // first: the GL rows of the picture's top and bottom edges, in each.
+    const detail::GlRenderer* renderer = ctx_.impl().renderer.get();
+    const bool targetTopRowFirst = renderer != nullptr && renderer->drawsTopRowFirst(name);
+    const auto edges = [&](bool topRowFirst, int& a, int& b) {
+      a = topRowFirst ? top : height_ - top;
+      b = topRowFirst ? bottom : height_ - bottom;
+    };
+    int sa = 0, sb = 0, da = 0, db = 0;
+    edges(topRowFirst_, sa, sb);
+    edges(targetTopRowFirst, da, db);
+    glBlitFramebuffer(left, sa, right, sb, left, da, right, db, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, name);
 }

@@ -23,9 +23,9 @@ layout(location = 2) in vec4 aCov;
 layout(location = 3) in uint aRecord;
 uniform vec2 uView;
 uniform samplerBuffer uRecords;
-out vec2 vPaint;
-out vec2 vTex;
-out vec4 vCov;
+noperspective out vec2 vPaint;
+noperspective out vec2 vTex;
+noperspective out vec4 vCov;
 flat out vec4 vInner;
 flat out vec4 vOuter;
 flat out vec4 vGrad;
@@ -50,9 +50,9 @@ void main() {
 )";
 
 const char* const kFragmentHead = R"(#version 330 core
-in vec2 vPaint;
-in vec2 vTex;
-in vec4 vCov;
+noperspective in vec2 vPaint;
+noperspective in vec2 vTex;
+noperspective in vec4 vCov;
 flat in vec4 vInner;
 flat in vec4 vOuter;
 flat in vec4 vGrad;
@@ -212,6 +212,16 @@ bool GlRenderer::init() {
   glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
   glGenTextures(1, &atlasTexture_);
+#if !defined(_WIN32)
+  // Where the driver can move GL's window origin to the top (GL 4.5, or
+  // the extension); the Windows loader does not look for it.
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions && !clipControl_; ++i) {
+    const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    clipControl_ = name != nullptr && std::strcmp(name, "GL_ARB_clip_control") == 0;
+  }
+#endif
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -244,7 +254,23 @@ unsigned GlRenderer::createTexture(int w, int h, int flags, const unsigned char*
   }
   while (glGetError() != GL_NO_ERROR) {
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (rgba == blank.data()) {
+    // A blank image (a framebuffer's) may take the channel order the
+    // window's pixels usually have, so that copies between them need no
+    // conversion: drivers pick that order for an unsized format given
+    // bytes in it. Unsized formats may store fewer bits, so the sizes are
+    // checked and anything short of 8 bits a channel is made anew.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, rgba);
+    bool eightBits = true;
+    for (const GLenum channel : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE}) {
+      GLint bits = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, channel, &bits);
+      eightBits = eightBits && bits == 8;
+    }
+    if (!eightBits) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   if (glGetError() != GL_NO_ERROR) {
     glDeleteTextures(1, &t);
@@ -263,6 +289,23 @@ void GlRenderer::updateTexture(unsigned texture, int w, int h, const unsigned ch
 void GlRenderer::deleteTexture(unsigned texture) {
   const GLuint t = texture;
   if (t != 0) glDeleteTextures(1, &t);
+}
+
+void GlRenderer::setClipOrigin(bool top) {
+#if defined(_WIN32)
+  (void)top;
+#else
+  glClipControl(top ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+#endif
+}
+
+void GlRenderer::drawTopRowFirst(unsigned framebuffer, bool on) {
+  std::erase(topRowFirst_, framebuffer);
+  if (on) topRowFirst_.push_back(framebuffer);
+}
+
+bool GlRenderer::drawsTopRowFirst(unsigned framebuffer) const {
+  return std::find(topRowFirst_.begin(), topRowFirst_.end(), framebuffer) != topRowFirst_.end();
 }
 
 void GlRenderer::uploadAtlas(GlyphAtlas& atlas) {
@@ -325,6 +368,14 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
 
+  // Drawn top row first, GL's window origin moves to the top: the picture
+  // lies in memory as the window's does and is rasterised by the same
+  // rules, and scissors count rows from the top.
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  const bool topRowFirst = drawsTopRowFirst(static_cast<unsigned>(bound));
+  if (topRowFirst) setClipOrigin(true);
+  const auto glRow = [&](int top, int rows) { return topRowFirst ? top : static_cast<int>(height) - top - rows; };
   for (ProgramInfo& p : programs_) {
     glUseProgram(p.id);
     glUniform2f(p.view, width, height);
@@ -350,8 +401,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
   auto applyScissor = [&] {
     if (scissor.enabled) {
       glEnable(GL_SCISSOR_TEST);
-      const int y = static_cast<int>(height) - scissor.y - scissor.h;
-      glScissor(scissor.x, y, scissor.w > 0 ? scissor.w : 0, scissor.h > 0 ? scissor.h : 0);
+      glScissor(scissor.x, glRow(scissor.y, scissor.h), scissor.w > 0 ? scissor.w : 0, scissor.h > 0 ? scissor.h : 0);
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
@@ -376,8 +426,20 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
     nextStrokeId = 1;
   };
   // Zero under a fill: the pixels of its covering quad (the bounds of its
-  // outline and fringe), within its scissor.
+  // outline and fringe), within its scissor. A cover in several boxes
+  // zeroes just those, drawn into the stencil alone.
   auto clearStencilUnder = [&](const DrawCall& call) {
+    if (call.coverCount > 6) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      use(kStencilOnly);
+      glEnable(GL_STENCIL_TEST);
+      glStencilMask(0xFF);
+      glStencilFunc(GL_ALWAYS, 0, 0xFF);
+      glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+      draw(call.coverFirst, call.coverCount);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      return;
+    }
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (int i = call.coverFirst; i < call.coverFirst + call.coverCount; ++i) {
       const Vertex& v = verts[idx[static_cast<std::size_t>(i)]];
@@ -398,7 +460,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
     }
     if (right <= left || bottom <= top) return;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, static_cast<int>(height) - bottom, right - left, bottom - top);
+    glScissor(left, glRow(top, bottom - top), right - left, bottom - top);
     glStencilMask(0xFF);
     glDepthMask(GL_TRUE);
     glClearStencil(0);
@@ -507,6 +569,7 @@ int GlRenderer::render(const DrawList& list, const std::vector<ImageInfo>& image
 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
+  if (topRowFirst) setClipOrigin(false);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);

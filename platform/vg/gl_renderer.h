@@ -30,6 +30,14 @@ class GlRenderer {
   void updateTexture(unsigned texture, int w, int h, const unsigned char* rgba);
   void deleteTexture(unsigned texture);
 
+  // Whether framebuffers can be drawn top row first: GL's window origin
+  // moved to the top, which draws the very pixels the window would.
+  bool canDrawTopRowFirst() const { return clipControl_; }
+  // The framebuffer of that GL name is drawn top row first from now on, or
+  // no longer (it goes away).
+  void drawTopRowFirst(unsigned framebuffer, bool on);
+  bool drawsTopRowFirst(unsigned framebuffer) const;
+
   // Replays the list into the bound framebuffer, whose size in pixels is
   // (width, height). Returns the number of GL draw calls.
   int render(const DrawList& list, const std::vector<ImageInfo>& images, GlyphAtlas& atlas,
@@ -39,6 +47,7 @@ class GlRenderer {
   GlRenderer() = default;
   bool init();
   void uploadAtlas(GlyphAtlas& atlas);
+  void setClipOrigin(bool top);
 
   // The first four follow Shading; the last three are the same shadings
   // keeping only fully covered fragments (a stencil stroke's first pass).
@@ -61,6 +70,8 @@ class GlRenderer {
   unsigned atlasTexture_ = 0;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   std::size_t vboCapacity_ = 0, eboCapacity_ = 0, recordCapacity_ = 0;
+  std::vector<unsigned> topRowFirst_;  // framebuffers drawn top row first
+  bool clipControl_ = false;
 };
 
 }  // namespace vg::detail

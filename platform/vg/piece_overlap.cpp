@@ -7,13 +7,38 @@ namespace vg::detail {
 namespace {
 
 // +1 or -1 for the turning sense of a polygon, 0 when it has no area.
-float orientation(const Vec2* p, int n) {
+// Pieces are mostly quads: N = 4 is the same sum with the loop unrolled.
+template <int N>
+float orientationOf(const Vec2* p, int n) {
+  if constexpr (N > 0) n = N;
   double a = 0;
   for (int i = 0; i < n; ++i) {
     const Vec2 u = p[i], v = p[(i + 1) % n];
     a += static_cast<double>(u.x) * v.y - static_cast<double>(v.x) * u.y;
   }
   return a > 0 ? 1.0f : (a < 0 ? -1.0f : 0.0f);
+}
+
+float orientation(const Vec2* p, int n) { return n == 4 ? orientationOf<4>(p, n) : orientationOf<0>(p, n); }
+
+// convexWithMargin for an outline of turning sense s (not 0).
+template <int N>
+bool convexTurning(const Vec2* p, int n, float s) {
+  if constexpr (N > 0) n = N;
+  for (int i = 0; i < n; ++i) {
+    const Vec2 q = p[i], e = p[(i + 1) % n] - q;
+    const float len = length(e);
+    if (!(len > kPieceMargin)) return false;
+    for (int j = 0; j < n; ++j) {
+      if (j == i || j == (i + 1) % n) continue;
+      if (!(s * cross(e, p[j] - q) >= kPieceMargin * len)) return false;
+    }
+  }
+  return true;
+}
+
+bool convexTurning(const Vec2* p, int n, float s) {
+  return n == 4 ? convexTurning<4>(p, n, s) : convexTurning<0>(p, n, s);
 }
 
 // Whether every point of b lies at least the margin outside one edge of a.
@@ -41,17 +66,7 @@ struct Box {
 bool convexWithMargin(const Vec2* p, int n) {
   if (n < 3) return false;
   const float s = orientation(p, n);
-  if (s == 0) return false;
-  for (int i = 0; i < n; ++i) {
-    const Vec2 q = p[i], e = p[(i + 1) % n] - q;
-    const float len = length(e);
-    if (!(len > kPieceMargin)) return false;
-    for (int j = 0; j < n; ++j) {
-      if (j == i || j == (i + 1) % n) continue;
-      if (!(s * cross(e, p[j] - q) >= kPieceMargin * len)) return false;
-    }
-  }
-  return true;
+  return s != 0 && convexTurning(p, n, s);
 }
 
 bool apartWithMargin(const Vec2* a, int na, const Vec2* b, int nb) {
@@ -65,17 +80,21 @@ void markSharedPieces(std::vector<Piece>& pieces, const std::vector<Vec2>& corne
   // Strip neighbours: both convex and turning the same way, so that they
   // lie on either side of the edge they share.
   thread_local std::vector<char> convex;
+  thread_local std::vector<float> turning;
   convex.assign(pieces.size(), 0);
-  for (std::size_t i = 0; i < pieces.size(); ++i) convex[i] = convexWithMargin(outline(pieces[i]), pieces[i].corners);
+  turning.assign(pieces.size(), 0);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    turning[i] = orientation(outline(p), p.corners);
+    convex[i] = p.corners >= 3 && turning[i] != 0 && convexTurning(outline(p), p.corners, turning[i]);
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     Piece& p = pieces[i];
     if (!convex[i]) p.shared = true;
     if (p.follows < 0) continue;
-    Piece& q = pieces[static_cast<std::size_t>(p.follows)];
-    if (!convex[i] || !convex[static_cast<std::size_t>(p.follows)] ||
-        orientation(outline(p), p.corners) != orientation(outline(q), q.corners)) {
-      p.shared = q.shared = true;
-    }
+    const std::size_t f = static_cast<std::size_t>(p.follows);
+    Piece& q = pieces[f];
+    if (!convex[i] || !convex[f] || turning[i] != turning[f]) p.shared = q.shared = true;
   }
 
   // Every other pair whose boxes meet must be apart: sweep along x.

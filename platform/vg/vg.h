@@ -65,6 +65,14 @@ enum ImageFlags : int {
   kImageFlipY = 1 << 0,          // rows are stored bottom-up (framebuffer images)
   kImagePremultiplied = 1 << 1,  // the pixel data is already premultiplied
   kImageNearest = 1 << 2,        // sample without filtering
+  // Framebuffers: drawn with the top row first in memory, as images store
+  // theirs, where the driver can move GL's window origin to the top (else
+  // the framebuffer is made as with kImageFlipY). That is how the window's
+  // pixels lie and are rasterised, so the picture is the window's very own
+  // and copying it into the window moves rows as they are: on a software
+  // renderer a plain copy of memory instead of a pass that samples every
+  // pixel.
+  kImageTopRowFirst = 1 << 3,
 };
 
 struct Bounds {
@@ -244,8 +252,9 @@ class Context {
 // before its context, with the GL context current.
 class Framebuffer {
  public:
-  // width and height in pixels; imageFlags as for images (kImageFlipY makes
-  // image patterns show it the right way up). Null when GL refuses.
+  // width and height in pixels; imageFlags as for images (kImageFlipY or
+  // kImageTopRowFirst make image patterns show it the right way up). Null
+  // when GL refuses.
   static std::unique_ptr<Framebuffer> create(Context& ctx, int width, int height, int imageFlags);
   ~Framebuffer();
   Framebuffer(const Framebuffer&) = delete;
@@ -260,6 +269,8 @@ class Framebuffer {
   // image), to the same place of that framebuffer.
   void copyTo(unsigned name, int x, int y, int width, int height) const;
   int image() const { return image_; }
+  // Drawn top row first (asked for with kImageTopRowFirst, and the driver can).
+  bool topRowFirst() const { return topRowFirst_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -270,12 +281,13 @@ class Framebuffer {
   static unsigned currentBinding();
 
  private:
-  Framebuffer(Context& ctx, unsigned fbo, unsigned stencil, int image, int w, int h);
+  Framebuffer(Context& ctx, unsigned fbo, unsigned stencil, int image, int w, int h, bool topRowFirst);
   Context& ctx_;
   unsigned fbo_ = 0;
   unsigned stencil_ = 0;
   int image_ = 0;
   int width_ = 0, height_ = 0;
+  bool topRowFirst_ = false;
 };
 
 }  // namespace vg

@@ -42,7 +42,8 @@ std::unique_ptr<Canvas> Canvas::open(int widthPx, int heightPx) {
   if (!canvas->gl_->context) return nullptr;
   canvas->ctx_ = vg::Context::create(vg::kAntialias | vg::kStencilStrokes);
   if (!canvas->ctx_ || !kit::ui::loadFonts(*canvas->ctx_)) return nullptr;
-  canvas->target_ = vg::Framebuffer::create(*canvas->ctx_, widthPx, heightPx, 0);
+  // Drawn as the window's pixels lie, top row first, where the driver can.
+  canvas->target_ = vg::Framebuffer::create(*canvas->ctx_, widthPx, heightPx, vg::kImageTopRowFirst);
   if (!canvas->target_) return nullptr;
   canvas->width_ = widthPx;
   canvas->height_ = heightPx;
@@ -80,9 +81,11 @@ void Canvas::capture(const std::function<void(vg::Context&)>& render) {
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   vg::Framebuffer::unbind();
   pixels_.resize(raw.size());
-  for (int y = 0; y < height_; ++y)
+  for (int y = 0; y < height_; ++y) {
+    const int row = target_->topRowFirst() ? y : height_ - 1 - y;
     std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * stride,
-                raw.data() + static_cast<std::size_t>(height_ - 1 - y) * stride, stride);
+                raw.data() + static_cast<std::size_t>(row) * stride, stride);
+  }
 }
 
 Rgba Canvas::at(int x, int y) const {

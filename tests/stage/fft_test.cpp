@@ -39,6 +39,25 @@ std::vector<std::complex<double>> plainDft(const std::vector<float>& input) {
   return out;
 }
 
+TEST(Fft, PlacesTheWindowedSamplesInBitReversedOrder) {
+  for (const unsigned bits : {1u, 4u, 11u}) {
+    SCOPED_TRACE(bits);
+    const std::size_t n = std::size_t{1} << bits;
+    std::vector<float> samples(n), window(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      samples[i] = 0.25f + static_cast<float>(i);
+      window[i] = 1.0f / static_cast<float>(i + 3);
+    }
+    std::vector<fft::Complex> data(n, {-1, -1});
+    fft::placeWindowed(samples, window, data);
+    for (std::size_t i = 0; i < n; ++i) {
+      const fft::Complex placed = data[fft::reverseBits(i, bits)];
+      EXPECT_EQ(placed.re, samples[i] * window[i]) << i;
+      EXPECT_EQ(placed.im, 0.0f) << i;
+    }
+  }
+}
+
 TEST(Fft, MatchesThePlainTransform) {
   struct Case {
     const char* name;

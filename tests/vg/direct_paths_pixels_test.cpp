@@ -1,7 +1,8 @@
 // The ways of drawing without the stencil read back against the stencil
 // paths they stand in for: translucent strokes whose apart pieces skip the
-// stencil, and fills over a base line triangulated directly, must leave
-// exactly the same pixels.
+// stencil, fills over a base line triangulated directly, and other fills
+// covered and cleared in boxes around runs of edges, must leave exactly the
+// same pixels.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ class DirectPaths : public ::testing::Test {
   std::vector<vgtest::Rgba> frame(float ratio, bool direct, const std::function<void(vg::Context&)>& draw) {
     canvas.ctx().impl().apartStrokePieces = direct;
     canvas.ctx().impl().directMonotoneFills = direct;
+    canvas.ctx().impl().coverInPieces = direct;
     canvas.frame(ratio, draw, {18, 17, 16, 255});
     std::vector<vgtest::Rgba> px;
     for (int y = 0; y < canvas.height(); ++y)
@@ -69,19 +71,22 @@ std::vector<Scene> scenes() {
   for (float jag : {1.0f, 8.0f}) {
     for (bool floor : {false, true}) {
       const std::string name = std::string(jag > 1 ? "jagged" : "gentle") + (floor ? " on the floor" : "");
-      out.push_back({"glowing trace, " + name, [=](vg::Context& vg) {
+      // Two traces: the second fills over the stencil marks of the first's strokes.
+      out.push_back({"glowing traces, " + name, [=](vg::Context& vg) {
                        vg.save();
                        vg.scissor(10, 10, 300, 180);
                        vg.translate(10, 10);
                        vg.globalCompositeAdditive();
-                       curve(vg, 300, 180, 3, jag, floor, true);
-                       vg.fillColor(vg::withAlpha(ink, 0.28f));
-                       vg.fill();
-                       curve(vg, 300, 180, 3, jag, floor, false);
-                       for (const auto& [width, alpha] : {std::pair{13.5f, 0.07f}, {6.0f, 0.2f}, {1.5f, 1.0f}}) {
-                         vg.strokeWidth(width);
-                         vg.strokeColor(vg::withAlpha(ink, alpha));
-                         vg.stroke();
+                       for (int trace : {3, 7}) {
+                         curve(vg, 300, 180, trace, jag, floor, true);
+                         vg.fillColor(vg::withAlpha(ink, 0.28f));
+                         vg.fill();
+                         curve(vg, 300, 180, trace, jag, floor, false);
+                         for (const auto& [width, alpha] : {std::pair{13.5f, 0.07f}, {6.0f, 0.2f}, {1.5f, 1.0f}}) {
+                           vg.strokeWidth(width);
+                           vg.strokeColor(vg::withAlpha(ink, alpha));
+                           vg.stroke();
+                         }
                        }
                        vg.restore();
                      }});

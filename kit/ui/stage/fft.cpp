@@ -30,6 +30,22 @@ std::size_t reverseBits(std::size_t i, unsigned bits) {
   return r;
 }
 
+void placeWindowed(std::span<const float> samples, std::span<const float> window, std::span<Complex> data) {
+  const std::size_t n = data.size();
+  // The reversed index counts on by carrying from its top bit down, which
+  // takes two steps on average instead of one per bit.
+  std::size_t r = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    data[r] = {samples[i] * window[i], 0.0f};
+    std::size_t bit = n >> 1;
+    while (bit != 0 && (r & bit) != 0) {
+      r ^= bit;
+      bit >>= 1;
+    }
+    r |= bit;
+  }
+}
+
 void transformReordered(std::span<Complex> data, std::span<const Complex> twiddles) {
   const std::size_t n = data.size();
   for (std::size_t span = 2; span <= n; span *= 2) {

@@ -25,6 +25,11 @@ void fillTwiddles(std::span<Complex> twiddles);
 // i with its lowest `bits` bits in reverse order.
 std::size_t reverseBits(std::size_t i, unsigned bits);
 
+// data[reverseBits(i)] = (samples[i] * window[i], 0) for every i: the
+// windowed samples in the order the butterflies take them. The three have
+// the same power-of-two size.
+void placeWindowed(std::span<const float> samples, std::span<const float> window, std::span<Complex> data);
+
 // The butterflies of the forward transform on data already placed in
 // bit-reversed order. The twiddle for span b and index j is
 // twiddles[j * n / b]; twiddles.size() must be data.size() / 2.

@@ -12,8 +12,6 @@
 namespace kit::ui {
 namespace {
 
-constexpr unsigned kWindowBits = 11;  // 2048 = 2^11
-static_assert(std::size_t{1} << kWindowBits == SpectrumTrace::kWindow);
 
 // The warm-up replays at most this many samples: with the window in front
 // of it, the oldest copied sample stays well inside the 65536-sample ring.
@@ -59,8 +57,7 @@ bool SpectrumTrace::readWindow(std::uint64_t back) const {
 }
 
 void SpectrumTrace::transform(std::span<float> levels) const {
-  for (std::size_t i = 0; i < kWindow; ++i)
-    fft_[fft::reverseBits(i, kWindowBits)] = {frame_[i] * window_[i], 0.0f};
+  fft::placeWindowed(frame_, window_, fft_);
   fft::transformReordered(fft_, twiddles_);
   // The Hann window halves a sine's amplitude, so 4 / N brings a full-scale
   // sine at a bin centre to 1 (0 dB). The floor keeps silence at -120 dB.
