@@ -60,10 +60,19 @@ rm -rf "$shots" && mkdir -p "$shots/frames"
   --settle 90 >/dev/null)
 rm -rf "$shots/frames"
 
-# Wine can hang on a first run: every test has a time limit.
-KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
-  KIT_WINDOWS_VST3_SHOT_KEEP="$shots/windows-vst3.png" \
-  ctest --test-dir build/windows -j "$jobs" --timeout 120 --output-on-failure
+# Wine can hang on a first run: every test has a time limit. Even with the
+# server up, a program now and then dies under Wine before its first line
+# (0.01 s and no output, seen now and then): what failed runs
+# once more, alone, and must pass then. A fault of ours fails both times.
+run_tests() {
+  KIT_LINUX_SHOT="$shots/linux.png" KIT_WINDOWS_SHOT_KEEP="$shots/windows.png" \
+    KIT_WINDOWS_VST3_SHOT_KEEP="$shots/windows-vst3.png" \
+    ctest --test-dir build/windows --timeout 120 --output-on-failure "$@"
+}
+if ! run_tests -j "$jobs"; then
+  echo "== running again, one at a time, what failed under Wine"
+  run_tests --rerun-failed
+fi
 
 # The engine's output for every factory preset, HQ off and on, at 44.1 and
 # 48 kHz, is compared byte for byte with the Linux build's inside the suite

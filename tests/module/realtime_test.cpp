@@ -14,6 +14,10 @@
 #include "tools/host/instance.h"
 #include "tools/host/module.h"
 
+#if defined(KIT_MODULE_LINKED_IN)
+extern "C" const clapabi::PluginEntry clap_entry;
+#endif
+
 namespace {
 
 // An output list that keeps events in fixed storage, so the host side of
@@ -47,17 +51,22 @@ const Setting kSettings[] = {
     {"edges crossed", "kit-state 1\nband1_low=19000\nband1_high=30\nband1_amount=100\n"},
 };
 
-TEST(Realtime, ProcessAndFlushNeitherAllocateNorLock) {
-#if defined(_WIN32)
-  // The probe wraps what the test program links; a DLL brings its own
-  // runtime and allocates inside it. engine_realtime_test shows the
-  // engine's process on Windows, linked in.
-  GTEST_SKIP() << "a DLL's allocations happen in its own runtime, out of the probe's sight";
+// The probe wraps what the test program links, and a Windows DLL brings
+// its own runtime and allocates inside it: there the module's code is
+// linked into this program and entered through its own clap_entry.
+std::unique_ptr<host::Module> openVexa(std::string& error) {
+#if defined(KIT_MODULE_LINKED_IN)
+  return host::Module::linked(clap_entry, "vexa-linked-in", error);
+#else
+  return host::Module::load(KIT_MODULE_PATH, error);
 #endif
+}
+
+TEST(Realtime, ProcessAndFlushNeitherAllocateNorLock) {
   ASSERT_TRUE(probe::allocationsObservable());
   const test_support::NoPresetFolder noPresets;
   std::string error;
-  auto module = host::Module::load(KIT_MODULE_PATH, error);
+  auto module = openVexa(error);
   ASSERT_NE(module, nullptr) << error;
 
   std::mt19937 rng(3);

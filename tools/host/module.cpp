@@ -48,33 +48,47 @@ std::unique_ptr<Module> Module::load(const std::string& path, std::string& error
     error = shown + " is not a plug-in module: it has no clap_entry symbol";
     return nullptr;  // the destructor unloads the file
   }
-  if (!versionCompatible(entry->clapVersion)) {
-    error = shown + " speaks CLAP " + versionText(entry->clapVersion) + ", which this host (CLAP " +
+  if (!module->enter(*entry, shown, error)) return nullptr;
+  return module;
+}
+
+std::unique_ptr<Module> Module::linked(const clapabi::PluginEntry& entry, const std::string& path,
+                                       std::string& error) {
+  error.clear();
+  std::unique_ptr<Module> module(new Module());
+  module->path_ = path;
+  if (!module->enter(entry, "the linked-in module", error)) return nullptr;
+  return module;
+}
+
+bool Module::enter(const clapabi::PluginEntry& entry, const std::string& shown, std::string& error) {
+  if (!versionCompatible(entry.clapVersion)) {
+    error = shown + " speaks CLAP " + versionText(entry.clapVersion) + ", which this host (CLAP " +
             versionText(clapabi::kVersion) + ") cannot load";
-    return nullptr;
+    return false;
   }
-  if (entry->init == nullptr || entry->deinit == nullptr || entry->getFactory == nullptr) {
+  if (entry.init == nullptr || entry.deinit == nullptr || entry.getFactory == nullptr) {
     error = "clap_entry of " + shown + " lacks its init, deinit or get-factory function";
-    return nullptr;
+    return false;
   }
-  if (!entry->init(module->path_.c_str())) {
+  if (!entry.init(path_.c_str())) {
     error = "clap_entry init of " + shown + " returned false";
-    return nullptr;
+    return false;
   }
-  module->entry_ = entry;  // from here on the destructor calls deinit
+  entry_ = &entry;  // from here on the destructor calls deinit
   const auto* factory =
-      static_cast<const clapabi::PluginFactory*>(entry->getFactory(clapabi::kPluginFactoryId));
+      static_cast<const clapabi::PluginFactory*>(entry.getFactory(clapabi::kPluginFactoryId));
   if (factory == nullptr) {
     error = shown + " offers no plug-in factory (\"" + clapabi::kPluginFactoryId + "\")";
-    return nullptr;
+    return false;
   }
   if (factory->getPluginCount == nullptr || factory->getPluginDescriptor == nullptr ||
       factory->createPlugin == nullptr) {
     error = "the plug-in factory of " + shown + " lacks one of its functions";
-    return nullptr;
+    return false;
   }
-  module->factory_ = factory;
-  return module;
+  factory_ = factory;
+  return true;
 }
 
 Module::~Module() {

@@ -20,6 +20,12 @@ class Module {
  public:
   // Null with a message in error when the file cannot be used.
   static std::unique_ptr<Module> load(const std::string& path, std::string& error);
+  // A module whose code is linked into this program: entered, checked and
+  // let go as a loaded file is, with path given to init. For a probe that
+  // sees only the program's own allocations (a Windows DLL has a runtime
+  // of its own).
+  static std::unique_ptr<Module> linked(const clapabi::PluginEntry& entry, const std::string& path,
+                                        std::string& error);
   // Calls the entry's deinit and unloads the file. Every plug-in created
   // from the module must be destroyed first.
   ~Module();
@@ -40,6 +46,9 @@ class Module {
 
  private:
   Module() = default;
+  // Checks the entry, calls its init and finds the factory; false with a
+  // message naming the module as shown.
+  bool enter(const clapabi::PluginEntry& entry, const std::string& shown, std::string& error);
 
   std::string path_;
   void* handle_ = nullptr;
