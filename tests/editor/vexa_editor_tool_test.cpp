@@ -125,4 +125,18 @@ TEST_F(VexaEditorTool, OpensVexaWithAPresetAndClosesCleanly) {
   EXPECT_EQ(p.height, 640);
 }
 
+// X ends a program that reads a rectangle beyond the screen; the tool says
+// why instead, and writes no file.
+TEST_F(VexaEditorTool, AScreenshotOfAWindowLargerThanTheScreenIsRefusedWithTheReason) {
+  if (!needDisplay()) GTEST_SKIP() << "no display";
+  Display* d = window_test::testDisplay();
+  if (DisplayWidth(d, DefaultScreen(d)) >= 1800 || DisplayHeight(d, DefaultScreen(d)) >= 960)
+    GTEST_SKIP() << "the test's screen holds the editor at zoom 1.5";
+  const fs::path shot = folder / "too-large.png";
+  const ToolRun r = run("--zoom 1.5 --settle 5 --screenshot '" + shot.string() + "'");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("does not fit on the screen"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(shot));
+}
+
 }  // namespace

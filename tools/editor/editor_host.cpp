@@ -111,8 +111,9 @@ class Script {
       if (s.kind == ScriptStep::Kind::RightClick) driver_->click(window, s.x, s.y, 3);
       return false;
     }
-    if (!driver_->capture(window, *options_.screenshot))
-      throw ToolError("cannot write the screenshot '" + *options_.screenshot + "'");
+    std::string why;
+    if (!driver_->capture(window, *options_.screenshot, why))
+      throw ToolError("cannot write the screenshot '" + *options_.screenshot + "': " + why);
     return true;
   }
 

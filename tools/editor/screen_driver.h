@@ -21,7 +21,8 @@ class ScreenDriver {
   // button 1 left, 3 right.
   virtual void click(std::uintptr_t window, int x, int y, unsigned button) = 0;
   // The window's area of the screen (children included) as an RGB PNG.
-  virtual bool capture(std::uintptr_t window, const std::string& path) = 0;
+  // False with the reason in why when it cannot be read or written.
+  virtual bool capture(std::uintptr_t window, const std::string& path, std::string& why) = 0;
 };
 
 }  // namespace editor_tool

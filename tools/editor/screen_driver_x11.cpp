@@ -2,6 +2,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit/shot/png_file.h"
@@ -29,16 +30,30 @@ class X11ScreenDriver final : public ScreenDriver {
     XSync(d_, False);
   }
 
-  bool capture(std::uintptr_t window, const std::string& path) override {
+  bool capture(std::uintptr_t window, const std::string& path, std::string& why) override {
     XWindowAttributes a;
     int rx = 0, ry = 0;
-    if (!XGetWindowAttributes(d_, static_cast<::Window>(window), &a) || !rootPosition(window, rx, ry))
+    if (!XGetWindowAttributes(d_, static_cast<::Window>(window), &a) || !rootPosition(window, rx, ry)) {
+      why = "the window is gone";
       return false;
+    }
     // Read from the root window: what is on screen there, the editor's
-    // child window included, whatever visual it has.
+    // child window included, whatever visual it has. X refuses a rectangle
+    // reaching beyond the screen with an error that ends the program.
+    const int screenWidth = DisplayWidth(d_, DefaultScreen(d_));
+    const int screenHeight = DisplayHeight(d_, DefaultScreen(d_));
+    if (rx < 0 || ry < 0 || rx + a.width > screenWidth || ry + a.height > screenHeight) {
+      why = "the window (" + std::to_string(a.width) + " x " + std::to_string(a.height) +
+            ") does not fit on the screen (" + std::to_string(screenWidth) + " x " +
+            std::to_string(screenHeight) + "): use a smaller --zoom or a larger screen";
+      return false;
+    }
     XImage* image = XGetImage(d_, DefaultRootWindow(d_), rx, ry, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return false;
+    if (image == nullptr) {
+      why = "the screen cannot be read";
+      return false;
+    }
     std::vector<unsigned char> rgb(static_cast<std::size_t>(a.width) * a.height * 3);
     for (int y = 0; y < a.height; ++y) {
       for (int x = 0; x < a.width; ++x) {
@@ -50,7 +65,11 @@ class X11ScreenDriver final : public ScreenDriver {
       }
     }
     XDestroyImage(image);
-    return kit::shot::writePng(path, rgb, a.width, a.height, 3);
+    if (!kit::shot::writePng(path, rgb, a.width, a.height, 3)) {
+      why = "the file cannot be written";
+      return false;
+    }
+    return true;
   }
 
  private:
