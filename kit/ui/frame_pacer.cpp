@@ -16,7 +16,8 @@ double FramePacer::beginFrame(double now, bool fixedStep) {
   return dt;
 }
 
-void FramePacer::frameDrawn(double seconds) {
+void FramePacer::frameDrawn(double seconds, bool setUp) {
+  if (setUp) return;
   cost_ = cost_ ? *cost_ + kSmoothing * (seconds - *cost_) : seconds;
   if (*cost_ > kHalfRateCost)
     ticksPerFrame_ = 2;

@@ -24,8 +24,12 @@ class FramePacer {
   // must advance evenly, whatever the real frame rate). Counts the frame in
   // the statistics.
   double beginFrame(double now, bool fixedStep);
-  // The frame that began last took this long to draw (seconds).
-  void frameDrawn(double seconds);
+  // The frame that began last took this long to draw (seconds). A set-up
+  // frame (the driver compiling its programs for a framebuffer it has not
+  // drawn into before) measures one-off work, not drawing, and enters no
+  // cost: taken whole, its tens of milliseconds held the rate at half for
+  // as long as the editor stayed open when frames cost between the limits.
+  void frameDrawn(double seconds, bool setUp = false);
 
   double lastFrameTime() const { return lastFrameTime_; }
   // The smoothed drawing time of one frame; none before the first.

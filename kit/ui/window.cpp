@@ -395,7 +395,11 @@ void Window::drawFrame() {
   // The native window presents the frame once this event handler returns.
   nvg_->endFrame();
 
-  pacer_.frameDrawn(native_->time() - start);
+  // The window's first frame and the first that draws the still picture
+  // are where the driver compiles its programs for each framebuffer.
+  const bool setUp = frameCount_ == 0 || (lastFrameLayered_ && !stillSetUp_);
+  if (lastFrameLayered_) stillSetUp_ = true;
+  pacer_.frameDrawn(native_->time() - start, setUp);
   ++frameCount_;
   // After the frame is drawn and before it is presented.
   const shot::FrameStates states{view_.menuOpen(), view_.helpMode(), view_.entryRunning(), browser_.open};

@@ -141,6 +141,7 @@ class Window final : public Editor {
   // between frames and drawn anew only when something in it may change.
   StillLayer still_;
   bool lastFrameLayered_ = false;
+  bool stillSetUp_ = false;  // a frame has drawn the still picture
   // What the last frame's live layer could touch, when it was drawn in layers.
   std::optional<PixelRect> liveDrawnBefore_;
   PixelRect lastPartialArea_;

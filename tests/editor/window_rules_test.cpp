@@ -193,6 +193,24 @@ TEST(FramePacer, DearFramesHalveTheRateAndOnlyCheapOnesRestoreIt) {
   }
 }
 
+// A window's first frames compile the driver's programs (tens of ms at the
+// software renderer); taken whole they held a 3.4 ms editor at half rate.
+TEST(FramePacer, SetUpFramesEnterNoCostAndLeaveTheRateAlone) {
+  FramePacer pacer;
+  pacer.frameDrawn(0.048, true);
+  pacer.frameDrawn(0.032, true);
+  EXPECT_FALSE(pacer.cost());
+  EXPECT_EQ(pacer.ticksPerFrame(), 1u);
+  for (int i = 0; i < 30; ++i) pacer.frameDrawn(0.0034);
+  ASSERT_TRUE(pacer.cost());
+  EXPECT_NEAR(*pacer.cost(), 0.0034, 1e-12) << "the first drawing frame is taken whole";
+  EXPECT_EQ(pacer.ticksPerFrame(), 1u);
+  // Once costs are known a set-up frame still moves nothing.
+  pacer.frameDrawn(0.5, true);
+  EXPECT_NEAR(*pacer.cost(), 0.0034, 1e-12);
+  EXPECT_EQ(pacer.ticksPerFrame(), 1u);
+}
+
 TEST(FramePacer, TheBusiestSecondKeepsItsCount) {
   FramePacer pacer;
   // Three frames in the first second, five in the next, two in the last.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class PlayingEditor : public ::testing::Test {
     window = std::make_unique<kit::ui::Window>(plugin, 1.0);
     if (!window->attach(0) || !window->drawing()) GTEST_SKIP() << "no OpenGL 3.3 core context";
     window->show();
-    for (int i = 0; i < 5; ++i) playAndDraw();
+    for (int i = 0; i < warmUpFrames; ++i) playAndDraw();
   }
 
   void play() {
@@ -59,6 +60,13 @@ class PlayingEditor : public ::testing::Test {
   std::unique_ptr<kit::ui::Window> window;
   std::uint64_t at = 0;
   double level = 0.3;  // of the sine played
+  int warmUpFrames = 5;  // drawn before each test
+};
+
+// The same editor, its first frame not drawn yet.
+class OpeningEditor : public PlayingEditor {
+ protected:
+  OpeningEditor() { warmUpFrames = 0; }
 };
 
 // The same editor opened while silence flows through the plug-in.
@@ -140,6 +148,25 @@ TEST_F(SilentEditor, DrawsNoFrameWhileNothingChangesAndFramesResumeWithSound) {
   // Frozen, the picture holds while the sound goes on.
   plugin.setFrozen(true);
   EXPECT_EQ(playTicks(30), 0u);
+}
+
+// The first frame and the first that draws the still picture are where the
+// driver compiles its programs: they set no frame cost, the next one does.
+TEST_F(OpeningEditor, TheDriversSetUpFramesSetNoFrameCost) {
+  playAndDraw();
+  ASSERT_EQ(window->frameCount(), 1u);
+  EXPECT_FALSE(window->pacer().cost()) << "the first frame";
+  std::optional<double> before;
+  for (int i = 0; i < 10 && !window->lastFrameLayered(); ++i) {
+    before = window->pacer().cost();
+    playAndDraw();
+  }
+  ASSERT_TRUE(window->lastFrameLayered()) << "the stage never animated alone";
+  EXPECT_EQ(window->pacer().cost(), before) << "the first frame over the still picture";
+  playAndDraw();
+  ASSERT_TRUE(window->lastFrameLayered());
+  ASSERT_TRUE(window->pacer().cost());
+  EXPECT_NE(window->pacer().cost(), before) << "the next one counts";
 }
 
 }  // namespace
