@@ -85,7 +85,7 @@ TEST(AudioBuffers, InPlaceWritesShowOnBothSidesAndFillReachesEveryOutput) {
 
 TEST(AudioBuffers, TransportAndEventListsAreTheOnesSet) {
   host::AudioBuffers b = host::AudioBuffers::stereo(16);
-  host::TransportSpec wanted;
+  host::TransportPosition wanted;
   wanted.tempo = 140.0;
   b.setTransport(host::makeTransport(0, wanted));
   ASSERT_NE(b.process().transport, nullptr);

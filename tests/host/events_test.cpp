@@ -56,7 +56,7 @@ TEST(EventMakers, SizeTypeSpaceAndTimeAreRight) {
 }
 
 TEST(EventMakers, TransportFlagsFollowWhatIsGiven) {
-  host::TransportSpec wanted;
+  host::TransportPosition wanted;
   wanted.playing = true;
   wanted.tempo = 90.0;
   wanted.beats = 1.5;

@@ -101,7 +101,7 @@ TEST_F(RunTest, PortsAndChannelsFollowTheSignalAndOptions) {
 }
 
 TEST_F(RunTest, PlayingTransportMovesOnWithEachBlock) {
-  host::TransportSpec wanted;
+  host::TransportPosition wanted;
   wanted.playing = true;
   wanted.tempo = 120.0;
   wanted.beats = 4.0;

@@ -176,7 +176,7 @@ TEST_F(Dispatch, TransportDefaultsAndRules) {
   EXPECT_EQ(p.segments[0].transport.timeSigDenominator, 4u);
 
   // A tempo of 0 and a denominator of 0 leave the defaults.
-  host::TransportSpec odd;
+  host::TransportPosition odd;
   odd.tempo = 0.0;
   odd.numerator = 3;
   odd.denominator = 0;
@@ -187,7 +187,7 @@ TEST_F(Dispatch, TransportDefaultsAndRules) {
   EXPECT_EQ(p.segments[0].transport.timeSigDenominator, 4u);
 
   // Playing at 150 bpm from beat 8: each segment starts at its own beat.
-  host::TransportSpec playing;
+  host::TransportPosition playing;
   playing.playing = true;
   playing.tempo = 150.0;
   playing.beats = 8.0;
@@ -206,7 +206,7 @@ TEST_F(Dispatch, TransportDefaultsAndRules) {
   EXPECT_EQ(p.segments[1].transport.timeSigNumerator, 7u);
 
   // A transport event inside the block starts over from its own time.
-  host::TransportSpec later = playing;
+  host::TransportPosition later = playing;
   later.beats = 100.0;
   in.clear();
   in.add(host::makeTransport(120, later));

@@ -134,14 +134,14 @@ Signal runClap(host::Instance& instance, const Signal& input, const std::vector<
     host::OutputEventList outEvents;
     audio.setEvents(events.clap(), outEvents.clap());
     if (transport) {
-      host::TransportSpec spec;
-      spec.playing = transport->playing;
-      spec.tempo = transport->tempo;
-      spec.beats = beatsAt(*transport, at, sampleRate);
-      spec.barStartBeats = transport->barStart;
-      spec.numerator = static_cast<std::uint16_t>(transport->numerator);
-      spec.denominator = static_cast<std::uint16_t>(transport->denominator);
-      audio.setTransport(host::makeTransport(0, spec));
+      host::TransportPosition position;
+      position.playing = transport->playing;
+      position.tempo = transport->tempo;
+      position.beats = beatsAt(*transport, at, sampleRate);
+      position.barStartBeats = transport->barStart;
+      position.numerator = static_cast<std::uint16_t>(transport->numerator);
+      position.denominator = static_cast<std::uint16_t>(transport->denominator);
+      audio.setTransport(host::makeTransport(0, position));
     }
     audio.setSteadyTime(static_cast<std::int64_t>(at));
     instance.process(audio.process());

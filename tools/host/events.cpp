@@ -104,7 +104,7 @@ clapabi::EventMidi makeMidi(std::uint32_t time, std::uint16_t port, std::uint8_t
   return e;
 }
 
-clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& wanted) {
+clapabi::EventTransport makeTransport(std::uint32_t time, const TransportPosition& wanted) {
   clapabi::EventTransport e{};
   e.header = header(sizeof(e), time, clapabi::kEventTransport);
   if (wanted.tempo) {

@@ -26,7 +26,7 @@ clapabi::EventMidi makeMidi(std::uint32_t time, std::uint16_t port, std::uint8_t
 
 // What a transport event says, in plain numbers; flags follow from which
 // parts are given.
-struct TransportSpec {
+struct TransportPosition {
   bool playing = false;
   std::optional<double> tempo = 120.0;         // beats per minute
   std::optional<double> beats = 0.0;           // song position
@@ -35,7 +35,7 @@ struct TransportSpec {
   std::optional<std::uint16_t> numerator = 4;  // time signature, with denominator
   std::uint16_t denominator = 4;
 };
-clapabi::EventTransport makeTransport(std::uint32_t time, const TransportSpec& wanted);
+clapabi::EventTransport makeTransport(std::uint32_t time, const TransportPosition& wanted);
 
 // The record size the standard fixes for a core event type, 0 for a type
 // this host does not know.
