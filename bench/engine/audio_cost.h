@@ -37,6 +37,21 @@ inline void reportCorePercent(benchmark::State& state, double cpuStart, double f
   state.counters["core_pct"] = 100.0 * cpu / audio;
 }
 
+// The timed loop of an audio benchmark: 48 blocks of stereo noise cycled
+// through (so that no two calls in a row see the same input), each block
+// given to processBlock(left, right), then the cost reported as core_pct.
+template <class ProcessBlock>
+void timeNoiseBlocks(benchmark::State& state, std::size_t block, double rate, ProcessBlock&& processBlock) {
+  const std::vector<float> left = noise(48 * block, 1), right = noise(48 * block, 2);
+  std::size_t offset = 0;
+  const double cpuStart = threadCpuSeconds();
+  for (auto _ : state) {
+    processBlock(&left[offset], &right[offset]);
+    offset = (offset + block) % left.size();
+  }
+  reportCorePercent(state, cpuStart, static_cast<double>(block), rate);
+}
+
 // Other work on the machine only ever adds time: with repetitions, the
 // minimum is the figure to quote.
 inline double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -51,12 +51,7 @@ ParamValues setting(Setting s) {
   return p;
 }
 
-using bench_audio::noise;
-using bench_audio::threadCpuSeconds;
-
-void reportCorePercent(benchmark::State& state, double cpuStart) {
-  bench_audio::reportCorePercent(state, cpuStart, kBlock, kRate);
-}
+using bench_audio::timeNoiseBlocks;
 
 void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, bool scalarTanh) {
   const ParamValues p = setting(s);
@@ -67,35 +62,24 @@ void engineBench(benchmark::State& state, Setting s, vexa::dsp::Kernel kernel, b
   }
   if (scalarTanh) engine->forceScalarTanh();
   engine->activate(kRate, p);
-  // A second of audio cycled through, so the input is not the same block.
-  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
   std::vector<float> outL(kBlock), outR(kBlock);
   kit::DenormalGuard guard;  // as the framework sets it for every process call
-  std::size_t offset = 0;
-  const double cpuStart = threadCpuSeconds();
-  for (auto _ : state) {
-    engine->process(&left[offset], &right[offset], outL.data(), outR.data(), kBlock, p);
+  timeNoiseBlocks(state, kBlock, kRate, [&](const float* left, const float* right) {
+    engine->process(left, right, outL.data(), outR.data(), kBlock, p);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
-    offset = (offset + kBlock) % left.size();
-  }
-  reportCorePercent(state, cpuStart);
+  });
 }
 
 // What a plug-in that only copies its input costs, for scale.
 void copyBench(benchmark::State& state) {
-  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
   std::vector<float> outL(kBlock), outR(kBlock);
-  std::size_t offset = 0;
-  const double cpuStart = threadCpuSeconds();
-  for (auto _ : state) {
-    std::memcpy(outL.data(), &left[offset], kBlock * sizeof(float));
-    std::memcpy(outR.data(), &right[offset], kBlock * sizeof(float));
+  timeNoiseBlocks(state, kBlock, kRate, [&](const float* left, const float* right) {
+    std::memcpy(outL.data(), left, kBlock * sizeof(float));
+    std::memcpy(outR.data(), right, kBlock * sizeof(float));
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
-    offset = (offset + kBlock) % left.size();
-  }
-  reportCorePercent(state, cpuStart);
+  });
 }
 
 void moduleBench(benchmark::State& state, Setting s) {
@@ -123,18 +107,13 @@ void moduleBench(benchmark::State& state, Setting s) {
     return;
   }
   host::AudioBuffers buffers = host::AudioBuffers::stereo(kBlock);
-  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
-  std::size_t offset = 0;
-  const double cpuStart = threadCpuSeconds();
-  for (auto _ : state) {
+  timeNoiseBlocks(state, kBlock, kRate, [&](const float* left, const float* right) {
     // A host fills its buffers too; the copy costs little beside the call.
-    std::copy_n(&left[offset], kBlock, buffers.input(0, 0).data());
-    std::copy_n(&right[offset], kBlock, buffers.input(0, 1).data());
-    offset = (offset + kBlock) % left.size();
+    std::copy_n(left, kBlock, buffers.input(0, 0).data());
+    std::copy_n(right, kBlock, buffers.input(0, 1).data());
     instance->process(buffers.process());
     benchmark::DoNotOptimize(buffers.output(0, 0).data());
-  }
-  reportCorePercent(state, cpuStart);
+  });
 }
 
 struct Named {

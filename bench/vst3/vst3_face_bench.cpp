@@ -35,12 +35,7 @@ const Setting kSettings[] = {
 };
 
 using bench_audio::minimum;
-using bench_audio::noise;
-using bench_audio::threadCpuSeconds;
-
-void reportCorePercent(benchmark::State& state, double cpuStart) {
-  bench_audio::reportCorePercent(state, cpuStart, kBlock, kRate);
-}
+using bench_audio::timeNoiseBlocks;
 
 // The changes of each block: Amount, Tone, Mix and Width at four offsets.
 constexpr vst3abi::ParamID kAutomated[] = {6, 8, 24, 0};
@@ -61,17 +56,12 @@ void clapFace(benchmark::State& state, const Setting* s, bool automate) {
     events.add(host::makeParamValue(static_cast<std::uint32_t>(i * 128), kAutomated[i], 50.0 - i));
   host::OutputEventList out;
   if (automate) buffers.setEvents(events.clap(), out.clap());
-  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
-  std::size_t offset = 0;
-  const double cpuStart = threadCpuSeconds();
-  for (auto _ : state) {
-    std::copy_n(&left[offset], kBlock, buffers.input(0, 0).data());
-    std::copy_n(&right[offset], kBlock, buffers.input(0, 1).data());
-    offset = (offset + kBlock) % left.size();
+  timeNoiseBlocks(state, kBlock, kRate, [&](const float* left, const float* right) {
+    std::copy_n(left, kBlock, buffers.input(0, 0).data());
+    std::copy_n(right, kBlock, buffers.input(0, 1).data());
     instance->process(buffers.process());
     benchmark::DoNotOptimize(buffers.output(0, 0).data());
-  }
-  reportCorePercent(state, cpuStart);
+  });
 }
 
 void vst3Face(benchmark::State& state, const Setting* s, bool automate) {
@@ -89,17 +79,12 @@ void vst3Face(benchmark::State& state, const Setting* s, bool automate) {
   vst3host::ParameterChanges changes;
   for (int i = 0; i < 4; ++i) changes.add(kAutomated[i], i * 128, (50.0 - i) / 100.0);
   if (automate) audio.setChanges(&changes);
-  const std::vector<float> left = noise(48 * kBlock, 1), right = noise(48 * kBlock, 2);
-  std::size_t offset = 0;
-  const double cpuStart = threadCpuSeconds();
-  for (auto _ : state) {
-    std::copy_n(&left[offset], kBlock, audio.input(0, 0).data());
-    std::copy_n(&right[offset], kBlock, audio.input(0, 1).data());
-    offset = (offset + kBlock) % left.size();
+  timeNoiseBlocks(state, kBlock, kRate, [&](const float* left, const float* right) {
+    std::copy_n(left, kBlock, audio.input(0, 0).data());
+    std::copy_n(right, kBlock, audio.input(0, 1).data());
     plugin->processor()->process(audio.data());
     benchmark::DoNotOptimize(audio.output(0, 0).data());
-  }
-  reportCorePercent(state, cpuStart);
+  });
 }
 
 const bool kRegistered = [] {
