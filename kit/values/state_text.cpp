@@ -85,8 +85,13 @@ bool readStateText(std::string_view text, ParamStore& params, std::vector<Number
     const std::string_view value = line.substr(eq + 1);
 
     if (key.starts_with(kTextPrefix)) {
+      // A value ends with no CR, as the writer writes it: otherwise a value
+      // read as "\r" would save as an empty line and load as nothing, and
+      // a setting would not save back to the text it was read from.
+      std::string_view written = value;
+      while (written.ends_with('\r')) written.remove_suffix(1);
       if (texts != nullptr)
-        texts->push_back({std::string(key.substr(kTextPrefix.size())), std::string(value)});
+        texts->push_back({std::string(key.substr(kTextPrefix.size())), std::string(written)});
       continue;
     }
     const std::optional<double> number = readNumber(value);

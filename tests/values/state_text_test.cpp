@@ -197,6 +197,9 @@ TEST(StateReader, ReadsEachKindOfLine) {
       {"text.kit.preset=A=B", -1, 0, {}, {{"kit.preset", "A=B"}}},
       {"text.t= raw value ", -1, 0, {}, {{"t", " raw value "}}},
       {"text.t=CR LF\r", -1, 0, {}, {{"t", "CR LF"}}},
+      {"text.t=CRs\r\r\r", -1, 0, {}, {{"t", "CRs"}}},  // the writer cannot end a value in CR
+      {"text.t=\r\r\r", -1, 0, {}, {{"t", ""}}},
+      {"text.t=inner\rCR\r", -1, 0, {}, {{"t", "inner\rCR"}}},
       {"text.t=", -1, 0, {}, {{"t", ""}}},
       {"text.amount=50", -1, 0, {}, {{"amount", "50"}}},
   };
