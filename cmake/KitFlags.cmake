@@ -20,6 +20,11 @@ option(KIT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 if(KIT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # With the instrumentation, GCC's flow analysis sees uninitialised reads
+  # inside std::function and std::regex that cannot happen.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 option(KIT_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
@@ -29,9 +34,12 @@ option(KIT_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 # The test programs' own files are most of the build: they share one
 # precompiled header of the test framework and the standard library, and
 # are compiled with -O1 where the rest is -O2 (the code under test lives in
-# the libraries, built as it ships).
+# the libraries, built as it ships). A debug build's tests are not optimised
+# at all, whatever the libraries are: the sanitizer build optimises the
+# code under test a little and the tests not, which keeps it quick to build
+# and run.
 function(kit_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1> $<$<CONFIG:Debug>:-O0>)
   # At -O1 GCC 12 sees out-of-bounds copies inside std::string that cannot
   # happen, as it sees overlapping ones at -O2 (see above).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

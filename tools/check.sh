@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a plain build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build under
-# Wine, and a bounded fuzz run. Each step says how long the run has taken.
+# Builds everything and runs every test: a plain build, the Windows build
+# under Wine, a bounded fuzz run, and the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer. Each step says how long the run has taken
+# and how much disk is free.
+#
+# A build tree is removed once its step has passed, so the run needs room
+# for its largest tree (the sanitizer build, about 1.2 GB) rather than for all
+# of them at once; KIT_KEEP_BUILDS=1 keeps them for quicker reruns.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -9,7 +14,8 @@ jobs=$(nproc)
 
 bash tools/deps.sh
 
-step() { echo "== $1 (at ${SECONDS} s)"; }
+step() { echo "== $1 (at ${SECONDS} s, $(df -h --output=avail . | tail -1 | tr -d ' ') free)"; }
+done_with() { [ "${KIT_KEEP_BUILDS:-0}" = 1 ] || rm -rf "$@"; }
 
 # Editor tests need a display; start a private virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -32,10 +38,29 @@ cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build/check -j "$jobs"
 ctest --test-dir build/check -j "$jobs" --output-on-failure
 
+step "Windows build and tests under Wine"
+bash tools/check_windows.sh
+done_with build/windows build/windows-wine build/windows-shots
+
+step "fuzzing"
+if [ -f fuzz/CMakeLists.txt ]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
+    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
+    -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DKIT_EDITOR=OFF
+  cmake --build build/fuzz -j "$jobs" --target fuzzers
+  bash fuzz/run.sh build/fuzz "${KIT_FUZZ_SECONDS:-60}"
+  done_with build/fuzz
+fi
+done_with build/check
+
 step "sanitizer build and tests"
 # Line tables are all a sanitizer's report needs to name files and lines.
+# The libraries at -O1 (the tests stay at -O0) run the suite in half the
+# time; programs linked at fixed addresses carry no relocations for the
+# sanitizers' many tables. Together they take a third off the tree's size.
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIT_SANITIZE=ON -DKIT_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+  "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DCMAKE_EXE_LINKER_FLAGS=-no-pie
 cmake --build build/sanitize -j "$jobs"
 # The leak checker stops every thread of a process at its exit, and its
 # tracer now and then crashes on one of the software GL driver's rasteriser
@@ -49,17 +74,6 @@ export LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -LE '^gl$'
 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure -L '^gl$' --repeat until-pass:2
 unset LP_NUM_THREADS ASAN_OPTIONS UBSAN_OPTIONS
+done_with build/sanitize
 
-step "Windows build and tests under Wine"
-bash tools/check_windows.sh
-
-step "fuzzing"
-if [ -f fuzz/CMakeLists.txt ]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
-    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG -gline-tables-only" \
-    -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_BENCH=OFF -DKIT_EDITOR=OFF
-  cmake --build build/fuzz -j "$jobs" --target fuzzers
-  bash fuzz/run.sh build/fuzz "${KIT_FUZZ_SECONDS:-60}"
-fi
 step "all checks passed"

@@ -19,6 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # The downloaded archives are not kept: the build trees need the room.
+  $sudo apt-get clean
 fi
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake

@@ -22,3 +22,5 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The downloaded archives are not kept: the build trees need the room.
+$sudo apt-get clean
