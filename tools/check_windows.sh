@@ -8,20 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
-packages=(g++-mingw-w64-x86-64-posix wine libxcomposite1)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  # The downloaded archives are not kept: the build trees need the room.
-  $sudo apt-get clean
-fi
+bash tools/deps.sh g++-mingw-w64-x86-64-posix wine libxcomposite1
 
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 prefix=$root/build/windows-deps
